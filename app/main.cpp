@@ -1,1 +1,16 @@
-int main() { return 0; }
+// quork: the game. See --help.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/runner/Runner.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto parsed = engine::parseCommandLine(args);
+  if (parsed.exit) {
+    std::fputs(parsed.message.c_str(), parsed.exitCode ? stderr : stdout);
+    return parsed.exitCode;
+  }
+  return engine::runGame(parsed.options);
+}
