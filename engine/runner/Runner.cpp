@@ -131,6 +131,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 
 int runGame(const RunOptions& options) {
   Log::setEcho(options.echoLog);
+  Log::clear();  // the dump shows this run's log
   EngineConfig cfg;
   if (!options.contentDir.empty()) cfg.contentDir = options.contentDir;
   cfg.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
