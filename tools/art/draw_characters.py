@@ -3,6 +3,7 @@
 import math
 from svglib import INK, C, Svg, Circle, Ellipse, Poly, Path, Rect, Group, f
 import rig
+from draw_items import blob
 from rig import pose, run_pose, Look
 
 PLAYER = Look("p_shirt", "p_pants", head="bandana", band="p_band")
@@ -20,14 +21,19 @@ def frame(draw_fn, w=CW, h=CH, foot=FOOT, ox=None):
     return svg
 
 
+def tall_frame(draw_fn):
+    """Frames with room above the head (a crate held high)."""
+    return frame(draw_fn, h=168)
+
+
 def lying(look, held=None, p=None, face="dead"):
     """A character flat on its back, head to the left (knocked backwards)."""
-    p = p or pose(fl=(4, 2), bl=(-4, -2), fa=(150, 170), ba=(-150, -120), face=face)
+    p = p or pose(fl=(10, 2), bl=(-4, -2), fa=(60, 20), ba=(-30, -10), face=face, tilt=8)
     p["hip"] = rig.ANKLE + rig.THIGH + rig.SHIN
 
     def fn(svg, ox, oy):
         # rig feet at (ox + 64, oy - 16); rotated a quarter turn so the head points left
-        fx, fy = ox + 62, oy - 24
+        fx, fy = ox + 62, oy - 26
         svg.begin(f"translate({f(fx)},{f(fy)}) rotate(-90)")
         rig.draw(svg, 0, 0, p, look, held=held)
         svg.end()
@@ -56,8 +62,8 @@ def player_frames():
         out[f"climb_{i}"] = frame(lambda s, x, y, cl=cl: rig.draw(s, x, y, cl, look, back=ladder_hint))
     for i in range(2):
         k = 1 if i == 0 else -1
-        sw = pose(fl=(-20 + 15 * k, -30 + 10 * k), bl=(-20 - 15 * k, -30 - 10 * k),
-                  fa=(150 + 40 * k, 110 + 40 * k), ba=(150 - 40 * k, 110 - 40 * k), lean=65, hip=40, hx=-12, tilt=-40)
+        sw = pose(fl=(-55 + 12 * k, -70 + 10 * k), bl=(-55 - 12 * k, -70 - 10 * k),
+                  fa=(150 + 40 * k, 110 + 40 * k), ba=(150 - 40 * k, 110 - 40 * k), lean=68, hip=46, hx=-6, tilt=-45)
         out[f"swim_{i}"] = frame(lambda s, x, y, sw=sw: rig.draw(s, x, y, sw, look, back=bubbles if i else None))
     hurt = pose(fl=(20, 5), bl=(-15, -30), fa=(130, 170), ba=(-140, -170), lean=-16, tilt=-12, face="hurt")
     out["hurt_0"] = frame(lambda s, x, y: rig.draw(s, x, y, hurt, look))
@@ -217,20 +223,20 @@ def enemy_frames():
 
     def crate_behind(cv, j):
         h = cv.p(j["fa"][2])
-        crate_shape(cv.svg, h[0] - 30, h[1] - 30, 42, ol=3)
+        crate_shape(cv.svg, h[0] - 24, h[1] - 26, 42, ol=3)
     res = {}
     for i in range(2):
         p = pose(fl=(9, 3), bl=(-9, -3), fa=(30, 70), ba=(40, 80), tilt=2 * i, face="angry")
         p["hip"] -= 2 * i
-        res[f"crate_thrower_idle_{i}"] = frame(lambda s, x, y, p=p: rig.draw(s, x, y, p, brute, held=crate_over))
+        res[f"crate_thrower_idle_{i}"] = tall_frame(lambda s, x, y, p=p: rig.draw(s, x, y, p, brute, held=crate_over))
     for i in range(4):
         p = run_pose(i / 4 + 0.125, lean=2)
         p["fa"], p["ba"], p["face"] = (30, 70), (40, 80), "angry"
-        res[f"crate_thrower_run_{i}"] = frame(lambda s, x, y, p=p: rig.draw(s, x, y, p, brute, held=crate_over))
-    wind = pose(fl=(20, 10), bl=(-20, -10), fa=(-170, -130), ba=(-160, -120), lean=-14, face="angry")
-    res["crate_thrower_throw_0"] = frame(lambda s, x, y: rig.draw(s, x, y, wind, brute, back=crate_behind))
+        res[f"crate_thrower_run_{i}"] = tall_frame(lambda s, x, y, p=p: rig.draw(s, x, y, p, brute, held=crate_over))
+    wind = pose(fl=(20, 10), bl=(-20, -10), fa=(-160, -120), ba=(-150, -110), lean=-12, face="angry")
+    res["crate_thrower_throw_0"] = tall_frame(lambda s, x, y: rig.draw(s, x, y, wind, brute, back=crate_behind))
     rel = pose(fl=(30, 10), bl=(-28, -15), fa=(110, 120), ba=(100, 110), lean=16, face="angry", mouth="open")
-    res["crate_thrower_throw_1"] = frame(lambda s, x, y: rig.draw(s, x, y, rel, brute))
+    res["crate_thrower_throw_1"] = tall_frame(lambda s, x, y: rig.draw(s, x, y, rel, brute))
     res["crate_thrower_dead_0"] = lying(brute)
     out.update(res)
 
@@ -280,9 +286,8 @@ def gunner_frames():
             mg(svg, 72, ground - 60, flash=(kind == "shoot"))
         else:
             mg(svg, 72, ground - 56, broken=True)
-            svg.flat(Path(f"M40,{ground - 50} q10,-12 22,-2 q8,-10 18,0"), "none", ol=0)
-            for (x, y, r) in ((60, ground - 70, 10), (74, ground - 80, 7)):
-                svg.flat(Circle(x, y, r), C["smoke_l"], ol=3)
+            blob(svg, [(64, ground - 76, 10), (76, ground - 84, 8), (70, ground - 96, 6)], C["smoke_l"], C["smoke"],
+                 ol=3, off=(-2, -2))
         sandbags(svg, 30, ground, n=4, w=32, h=18)
         return svg
     out["gunner_idle_0"] = scene("idle")
@@ -305,7 +310,7 @@ def hostage_frames():
             cv.svg.add(Rect(h[0] - 5, h[1] - 4, 10, 6, 2)(fill=C["wood"], stroke=INK, sw=2))
         out[f"hostage_idle_{i}"] = frame(lambda s, x, y, p=p: rig.draw(s, x, y, p, look, back=None,
                                                                        arms_behind=True))
-    free = pose(fl=(8, 2), bl=(-8, -2), fa=(170, 200), ba=(-170, -200), face="happy")
+    free = pose(fl=(8, 2), bl=(-8, -2), fa=(135, 160), ba=(-135, -160), face="happy")
     free["hip"] += 4
     glad = Look("h_shirt", "h_pants", head="hair", boots="e_brown")
     out["hostage_freed_0"] = frame(lambda s, x, y: rig.draw(s, x, y, free, glad))

@@ -271,7 +271,7 @@ def explosion_frames():
     out["explosion_4"] = s
     # 5: thinning smoke
     s = Svg(128, 128, CENTRE)
-    blob(s, ring(c, c - 18, 34, 5, 14, 0.9), C["smoke_l"], C["smoke"], ol=3, opacity=0.6)
+    blob(s, ring(c, c - 14, 30, 7, 15, 0.9) + [(c, c - 14, 18)], C["smoke_l"], C["smoke"], ol=3, opacity=0.55)
     out["explosion_5"] = s
     return out
 

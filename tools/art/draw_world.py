@@ -311,7 +311,7 @@ def rock(w, h, seed):
 
 
 def cactus(h, arms):
-    w = 64 if arms == 2 else 48
+    w = 64 if arms == 2 else 56
     svg = Svg(w, h, (0.5, 2 / h))
     cx = w / 2
     shapes = [Rect(cx - 9, 8, 18, h - 10, 9)]

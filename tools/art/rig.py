@@ -147,7 +147,7 @@ def draw_head(cv, j, look, p, s):
     svg.begin(f"rotate({f(float(tilt))} {f(c[0])} {f(c[1])})")
     cx, cy = c
     # band tails fly behind the head
-    if look.head == "bandana":
+    if look.head == "bandana" and face != "dead":
         svg.line([(cx - r + 2, cy - 7), (cx - r - 9, cy - 3), (cx - r - 16, cy - 9)], 5, C[look.band], ol=3)
         svg.line([(cx - r + 2, cy - 6), (cx - r - 8, cy + 2), (cx - r - 13, cy + 1)], 5, C[look.band + "_s"], ol=3)
     inner = ""
