@@ -432,7 +432,7 @@ def ui():
     for k in ("full", "half", "empty"):
         out[f"heart_{k}"] = heart(k)
     out["cash"] = cash_icon()
-    out["quorkcoin"] = quork_coin()
+    out["quork_coin"] = quork_coin()
     out["panel"] = panel()
     out["star"] = star()
     out["star_empty"] = star(False)

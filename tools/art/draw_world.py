@@ -172,7 +172,7 @@ def ladder():
 
 
 def water_surface():
-    svg = Svg(64, 32, (0.5, 1.0))
+    svg = Svg(64, 32, (0.5, 0.0))
     pts = [(x, 8 + 3 * math.sin(2 * math.pi * x / 64)) for x in range(0, 65, 4)]
     d = "M0,32 " + " ".join(f"L{x},{f(y)}" for x, y in pts) + " L64,32 Z"
     svg.add(Path(d)(fill=C["water"], opacity=0.6))
