@@ -56,9 +56,11 @@ def player_frames():
     fall = pose(fl=(15, 5), bl=(-20, 10), fa=(40, 95), ba=(-130, -100), lean=-3, hip=60, mouth="open")
     out["fall_0"] = frame(lambda s, x, y: rig.draw(s, x, y, fall, look))
     for i in range(2):
+        # hands reach up the rungs in front of the face, one leg up, one leg down
         k = 1 if i == 0 else -1
-        cl = pose(fl=(40 * k if k > 0 else 5, -10 if k > 0 else -5), bl=(5 if k > 0 else 40, -5 if k > 0 else -10),
-                  fa=(160 - 25 * k, 175 - 15 * k), ba=(160 + 25 * k, 175 + 15 * k), lean=6, hip=60 + 6 * k)
+        cl = pose(fl=(45, -5) if k > 0 else (8, -4), bl=(8, -4) if k > 0 else (45, -5),
+                  fa=(118, 168) if k > 0 else (92, 150), ba=(92, 150) if k > 0 else (118, 168),
+                  lean=4, hip=60 + 6 * k)
         out[f"climb_{i}"] = frame(lambda s, x, y, cl=cl: rig.draw(s, x, y, cl, look, back=ladder_hint))
     for i in range(2):
         k = 1 if i == 0 else -1

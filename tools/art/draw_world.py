@@ -175,7 +175,9 @@ def water_surface():
     svg = Svg(64, 32, (0.5, 0.0))
     pts = [(x, 8 + 3 * math.sin(2 * math.pi * x / 64)) for x in range(0, 65, 4)]
     d = "M0,32 " + " ".join(f"L{x},{f(y)}" for x, y in pts) + " L64,32 Z"
-    svg.add(Path(d)(fill=C["water"], opacity=0.6))
+    svg.add(Path(d)(fill=C["water_s"], opacity=0.6))
+    band = "M0,20 " + " ".join(f"L{x},{f(y)}" for x, y in pts) + " L64,20 Z"
+    svg.add(Path(band)(fill=C["water_l"], opacity=0.3))
     crest = " ".join(f"{x},{f(y)}" for x, y in pts)
     svg.add(f'<polyline points="{crest}" fill="none" stroke="{C["water_l"]}" stroke-width="4" opacity="0.9"/>')
     svg.add(f'<polyline points="{" ".join(f"{x},{f(y + 5)}" for x, y in pts)}" fill="none" '

@@ -58,6 +58,12 @@ def f(v):
     return str(v)
 
 
+def exact(v):
+    """Pivot values keep four decimals so a foot line lands on its pixel."""
+    s = f"{float(v):.4f}".rstrip("0").rstrip(".")
+    return s or "0"
+
+
 def sty(fill=None, stroke=None, sw=None, opacity=None, cap="round", extra=""):
     out = [f'fill="{fill or "none"}"']
     if stroke:
@@ -158,7 +164,7 @@ class Svg:
     def text(self):
         px, py = self.pivot
         head = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{self.w}" height="{self.h}" '
-                f'viewBox="0 0 {self.w} {self.h}" data-pivot="{f(float(px))},{f(float(py))}">\n')
+                f'viewBox="0 0 {self.w} {self.h}" data-pivot="{exact(px)},{exact(py)}">\n')
         defs = ("<defs>\n" + "\n".join(self.defs) + "\n</defs>\n") if self.defs else ""
         return head + defs + "\n".join(self.body) + "\n</svg>\n"
 
