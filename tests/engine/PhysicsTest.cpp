@@ -60,6 +60,36 @@ TEST_F(EngineTest, TriggersEnterStayAndExitAlsoWhenTheOtherColliderIsDisabledOrD
   EXPECT_EQ(log->stays, stays);
 }
 
+// Destroys whatever touches it, immediately or at frame end, from inside the contact callback.
+class Crusher : public Component {
+  QUORK_COMPONENT(Crusher)
+ public:
+  bool immediate = false;
+  template <class D>
+  static void describe(D&) {}
+  void onCollisionEnter2D(const Collision2D& c) override {
+    if (immediate) Engine::instance().destroyImmediate(c.gameObject);
+    else Engine::instance().destroy(c.gameObject);
+  }
+};
+
+TEST_F(EngineTest, DestroyingInsideAContactCallbackIsSafeBothWays) {
+  for (bool immediate : {false, true}) {
+    auto* ground = box("Ground", {0, -0.5f}, {20, 1}, false, "StaticCollision");
+    ground->addComponent<Crusher>()->immediate = immediate;
+    auto* a = box("A", {0, 1}, {1, 1}, true, "DynamicCollision");
+    auto* b = box("B", {3, 1}, {1, 1}, true, "DynamicCollision");
+    auto* log = b->addComponent<ContactLog>();
+    Ref<GameObject> ra(a), rb(b);
+    frames(60);
+    EXPECT_FALSE(ra) << immediate;
+    EXPECT_FALSE(rb) << immediate;
+    EXPECT_EQ(Physics2D::overlapCircleAll({0, 0.5f}, 2, e().maskFromNames({"DynamicCollision"})).size(), 0u);
+    (void)log;
+    e().destroyImmediate(ground);
+  }
+}
+
 TEST_F(EngineTest, LayerMatrixAndIgnoredPairsFilterContacts) {
   box("Ground", {0, -0.5f}, {20, 1}, false, "StaticCollision");
   auto* passes = box("Ghost", {0, 2}, {1, 1}, true, "CharacterOnly");  // never meets static collision
