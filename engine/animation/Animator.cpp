@@ -38,6 +38,11 @@ void Animator::lateUpdate() {
   if (dt > 0) advance(dt);
 }
 
+void Animator::setController(std::shared_ptr<AnimatorController> c) {
+  controller = std::move(c);
+  ensureBound();
+}
+
 void Animator::ensureBound() {
   if (bound_ == controller) return;
   bound_ = controller;

@@ -45,6 +45,10 @@ class Animator : public Component {
     d.op("Play", &Animator::play);
   }
 
+  // Binds a controller now: parameters to their defaults, the default state entered. A controller
+  // assigned to the field directly is bound on the next frame or parameter call.
+  void setController(std::shared_ptr<AnimatorController> c);
+
   // Parameters; an unknown name is logged once and reads false/0.
   void setBool(const std::string& name, bool value);
   void setInteger(const std::string& name, int value);
