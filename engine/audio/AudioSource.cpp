@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -116,6 +117,23 @@ void registerAudioComponents() {
   registerComponent<AudioSource>();
   registerComponent<AudioListener>();
   registerAudioResources();
+  // what is sounding at the end of a run, for scripted checks
+  registerDumpSection("audio", [] {
+    AudioSystem& a = AudioSystem::instance();
+    std::string out = "{\"volume\": " + std::to_string(a.masterVolume()) + ", \"voices\": [";
+    bool first = true;
+    for (auto& v : a.voices()) {
+      std::string path;
+      for (char c : v.clip->path) {
+        if (c == '"' || c == '\\') path += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) path += c;
+      }
+      out += std::string(first ? "" : ", ") + "{\"clip\": \"" + path + "\", \"volume\": " + std::to_string(v.volume) +
+             ", \"loop\": " + (v.loop ? "true" : "false") + "}";
+      first = false;
+    }
+    return out + "]}";
+  });
 }
 
 }  // namespace engine
