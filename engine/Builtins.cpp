@@ -4,6 +4,8 @@ namespace engine {
 
 void registerPhysicsComponents();
 void registerRenderComponents();
+void registerAnimationComponents();
+void registerAudioComponents();
 
 // The engine's own components live in a static library, so they are registered by hand.
 void registerBuiltinComponents() {
@@ -12,6 +14,8 @@ void registerBuiltinComponents() {
   done = true;
   registerPhysicsComponents();
   registerRenderComponents();
+  registerAnimationComponents();
+  registerAudioComponents();
 }
 
 }  // namespace engine

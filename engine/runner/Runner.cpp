@@ -160,6 +160,11 @@ int runGame(const RunOptions& options) {
   Engine engine(cfg);
   try {
     engine.loadProject();
+    try {
+      Input::configure(engine.project().rawInput, cfg.dataDir);
+    } catch (const std::runtime_error& e) {
+      throw ContentError(std::string("project.json: ") + e.what());
+    }
     for (auto& setup : gameSetups()) setup(engine);
     if (!options.headless && !windowLoop) {
       // a build without the window layer runs headless
@@ -175,8 +180,8 @@ int runGame(const RunOptions& options) {
     InputScript player(std::move(script));
     auto applyScript = [&player, &engine]() { player.apply(engine, Time::state().frameTime); };
     engine.frameHooks().insert(engine.frameHooks().begin(), Engine::FrameHooks{[applyScript] {
-                                                                                 Input::beginFrame();
                                                                                  applyScript();
+                                                                                 Input::beginFrame();
                                                                                },
                                                                                {}});
     engine.loadSceneNow(first);
