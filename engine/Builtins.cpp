@@ -4,6 +4,7 @@ namespace engine {
 
 void registerPhysicsComponents();
 void registerRenderComponents();
+void registerUiComponents();
 
 // The engine's own components live in a static library, so they are registered by hand.
 void registerBuiltinComponents() {
@@ -12,6 +13,7 @@ void registerBuiltinComponents() {
   done = true;
   registerPhysicsComponents();
   registerRenderComponents();
+  registerUiComponents();
 }
 
 }  // namespace engine
