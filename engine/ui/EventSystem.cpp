@@ -67,6 +67,15 @@ EventSystem* EventSystem::ensure() {
   return es;
 }
 
+void EventSystem::setSelectedGameObject(GameObject* o) {
+  GameObject* old = selected_.get();
+  if (old == o) return;
+  selected_ = Ref<GameObject>(o);
+  for (GameObject* g : {old, o})
+    if (g)
+      for (auto* s : g->getComponents<Selectable>()) s->evaluateAndTransition();
+}
+
 void EventSystem::start() {
   if (!selected_ && firstSelected) selected_ = firstSelected;
 }
@@ -105,8 +114,13 @@ void TouchInputModule::process(int id, glm::vec2 pos, bool down, int w, int h) {
     if (auto* hp = handlerOf(prev)) hp->onPointerExit(ev);
     if (auto* hn = handlerOf(next)) hn->onPointerEnter(ev);
   };
+  // a press selects the widget it lands on (or nothing)
   auto pressOn = [&](Component* c) {
     st.press = Ref<Component>(c);
+    if (es) {
+      auto* sel = dynamic_cast<Selectable*>(c);
+      es->setSelectedGameObject(sel && sel->isInteractable() ? sel->gameObject() : nullptr);
+    }
     if (auto* h = handlerOf(c)) h->onPointerDown(ev);
   };
 
@@ -119,10 +133,6 @@ void TouchInputModule::process(int id, glm::vec2 pos, bool down, int w, int h) {
     st.dragging = false;
     pressOn(target);
     st.drag = Ref<Component>(ev.hit ? findHandler(ev.hit, true) : nullptr);
-    if (es) {
-      auto* sel = dynamic_cast<Selectable*>(target);
-      es->setSelectedGameObject(sel && sel->isInteractable() ? sel->gameObject() : nullptr);
-    }
   } else if (down && st.down) {
     if (st.drag && !st.dragging && glm::length(pos - st.pressPosition) >= float(threshold)) {
       st.dragging = true;

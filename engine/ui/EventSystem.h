@@ -27,7 +27,8 @@ class EventSystem : public Component {
   static EventSystem* ensure();
 
   GameObject* currentSelectedGameObject() const { return selected_.get(); }
-  void setSelectedGameObject(GameObject* o) { selected_ = Ref<GameObject>(o); }
+  // The widgets losing and gaining the selection update their look at once.
+  void setSelectedGameObject(GameObject* o);
   void start() override;
 
  private:

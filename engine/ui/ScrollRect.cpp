@@ -97,7 +97,7 @@ void ScrollRect::onBeginDrag(PointerEventData& e) {
   if (!isActiveAndEnabled()) return;
   stopMovement();
   dragging_ = true;
-  dragStartPointer_ = dragLastPointer_ = pointerCanvas(e.position);
+  dragStartPointer_ = dragLastPointer_ = pointerCanvas(e.pressPosition);
   dragMoved_ = glm::vec2(0);
 }
 

@@ -81,8 +81,10 @@ class Selectable : public Component, public PointerHandler {
   void onDisable() override;
   void update() override;
 
- protected:
+  // Shows the look of the state the pointers and flags give now.
   void evaluateAndTransition();
+
+ protected:
   Graphic* graphic() const;
 
  private:
