@@ -48,12 +48,28 @@ Graphic* raycastUi(glm::vec2 p, int w, int h) {
 
 // ---- event system ----
 
+namespace {
+// Enabled event systems in the order they were enabled; widgets ask for the current one every frame.
+// Held by reference: a system that goes without being disabled (engine shut down) tests absent.
+std::vector<Ref<EventSystem>>& enabledSystems() {
+  static std::vector<Ref<EventSystem>> v;
+  return v;
+}
+}  // namespace
+
+void EventSystem::onEnable() { enabledSystems().push_back(Ref<EventSystem>(this)); }
+
+void EventSystem::onDisable() {
+  std::erase_if(enabledSystems(), [this](const Ref<EventSystem>& r) { return !r || r.get() == this; });
+}
+
 EventSystem* EventSystem::current() {
-  Engine* e = Engine::current();
-  if (!e) return nullptr;
-  for (GameObject* o : e->allObjects(false))
-    for (auto* es : o->getComponents<EventSystem>())
-      if (es->enabled() && !es->isDestroying() && !o->isBeingDestroyed()) return es;
+  auto& v = enabledSystems();
+  std::erase_if(v, [](const Ref<EventSystem>& r) { return !r; });
+  for (auto& r : v) {
+    EventSystem* es = r.get();
+    if (es->enabled() && !es->isDestroying() && es->gameObject() && !es->gameObject()->isBeingDestroyed()) return es;
+  }
   return nullptr;
 }
 
@@ -82,7 +98,21 @@ void EventSystem::start() {
 
 // ---- the touch input module ----
 
-void TouchInputModule::onDisable() { pointers_.clear(); }
+// Widgets that a pointer holds or hovers let go, so none keeps a pressed look.
+void TouchInputModule::onDisable() {
+  auto held = std::move(pointers_);
+  pointers_.clear();
+  for (auto& [id, st] : held) {
+    PointerEventData ev;
+    ev.pointerId = id;
+    ev.position = st.position;
+    ev.pressPosition = st.pressPosition;
+    if (st.dragging)
+      if (auto* h = handlerOf(st.drag.get())) h->onEndDrag(ev);
+    if (auto* h = handlerOf(st.press.get())) h->onPointerUp(ev);
+    if (auto* h = handlerOf(st.hover.get())) h->onPointerExit(ev);
+  }
+}
 
 void TouchInputModule::releaseAll(int w, int h) {
   std::vector<std::pair<int, glm::vec2>> held;

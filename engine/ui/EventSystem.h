@@ -30,6 +30,8 @@ class EventSystem : public Component {
   // The widgets losing and gaining the selection update their look at once.
   void setSelectedGameObject(GameObject* o);
   void start() override;
+  void onEnable() override;
+  void onDisable() override;
 
  private:
   Ref<GameObject> selected_;

@@ -60,6 +60,14 @@ std::vector<UiDrawItem> collectUiDrawList(int w, int h) {
       item.color = times(img->color, img->tint);
       item.color.a *= alpha;
       item.sprite = img->sprite;
+      if (img->preserveAspect && img->sprite && img->sprite->w > 0 && img->sprite->h > 0 && r.width > 0 && r.height > 0) {
+        // the largest rectangle of the sprite's shape, centred in the image's rectangle
+        float aspect = float(img->sprite->w) / float(img->sprite->h);
+        glm::vec2 size = r.width / r.height > aspect ? glm::vec2(r.height * aspect, r.height) : glm::vec2(r.width, r.width / aspect);
+        glm::vec2 c = r.center();
+        item.min = c - size / 2.0f;
+        item.max = c + size / 2.0f;
+      }
     } else if (auto* txt = dynamic_cast<Text*>(en.graphic)) {
       item.kind = UiDrawItem::Kind::Text;
       item.runs = txt->runs();

@@ -146,3 +146,14 @@ TEST_F(UiTest, WithoutAnEnabledInputModulePointersReachNothingUntilTheHelperEnab
 TEST_F(UiTest, ClickOnAMissingPathIsRefused) {
   EXPECT_FALSE(UiInput::click("/Canvas/Nothing"));
 }
+
+TEST_F(UiTest, SwitchingTheInputModuleOffLetsGoOfHeldButtons) {
+  auto* left = loggingButton("buttonLeft", {100, 100}, {100, 100});
+  glm::vec2 a = screenOf({100, 100});
+  UiInput::pointer(0, a.x, a.y, true);
+  events.clear();
+  engine.find("EventSystem")->getComponent<TouchInputModule>()->setEnabled(false);
+  EXPECT_EQ(events, (Events{"buttonLeft:up", "buttonLeft:exit"}));
+  EXPECT_FALSE(left->isPointerDown());
+  EXPECT_NE(left->shownState(), SelectionState::Pressed);
+}
