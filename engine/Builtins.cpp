@@ -6,6 +6,7 @@ void registerPhysicsComponents();
 void registerRenderComponents();
 void registerAnimationComponents();
 void registerAudioComponents();
+void registerUiComponents();
 
 // The engine's own components live in a static library, so they are registered by hand.
 void registerBuiltinComponents() {
@@ -16,6 +17,7 @@ void registerBuiltinComponents() {
   registerRenderComponents();
   registerAnimationComponents();
   registerAudioComponents();
+  registerUiComponents();
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiInput.h"
 
 namespace engine {
 
@@ -178,7 +179,10 @@ int runGame(const RunOptions& options) {
       return 2;
     }
     InputScript player(std::move(script));
-    auto applyScript = [&player, &engine]() { player.apply(engine, Time::state().frameTime); };
+    auto applyScript = [&player, &engine]() {
+      for (auto& a : player.apply(engine, Time::state().frameTime))
+        if (a.verb == "click") UiInput::click(a.name);
+    };
     engine.frameHooks().insert(engine.frameHooks().begin(), Engine::FrameHooks{[applyScript] {
                                                                                  applyScript();
                                                                                  Input::beginFrame();
