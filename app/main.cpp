@@ -1,8 +1,16 @@
-#include <string_view>
+// quork: the game. See --help.
+#include <cstdio>
+#include <string>
+#include <vector>
 
-#include "persistence/SaveInspector.h"
+#include "engine/runner/Runner.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "save") return runSaveInspector(argc - 1, argv + 1);
-  return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto parsed = engine::parseCommandLine(args);
+  if (parsed.exit) {
+    std::fputs(parsed.message.c_str(), parsed.exitCode ? stderr : stdout);
+    return parsed.exitCode;
+  }
+  return engine::runGame(parsed.options);
 }

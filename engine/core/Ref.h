@@ -68,12 +68,11 @@ class Ref {
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
-  explicit operator bool() const { return get() != nullptr; }
-  bool alive() const { return get() != nullptr; }
+  explicit operator bool() const { return alive(); }
+  bool alive() const { return ObjectTable::lookup(handle_) != nullptr; }
   // Two references are equal when they name the same object, alive or not.
   bool operator==(const Ref& other) const { return handle_ == other.handle_; }
-  bool operator==(std::nullptr_t) const { return get() == nullptr; }
-  bool operator==(const T* p) const { return get() == p && (p || !handle_.index || !get()); }
+  bool operator==(std::nullptr_t) const { return !alive(); }
   Handle handle() const { return handle_; }
   void reset() { handle_ = {}; }
 

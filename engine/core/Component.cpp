@@ -1,0 +1,103 @@
+#include "engine/core/Component.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+
+Component::~Component() {
+  if (Engine* e = Engine::current()) {
+    e->unregisterLive(this);
+    for (SequenceId id : sequences_) e->stopSequence(id);
+  }
+}
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::tag() const { return owner_->tag(); }
+bool Component::compareTag(const std::string& t) const { return owner_->tag() == t; }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!owner_ || !owner_->live_ || destroying_) return;
+  if (enabled && owner_->activeInHierarchy()) {
+    if (!awakened_) {
+      awakened_ = true;
+      awake();
+    }
+    if (!enableCalled_ && enabled_) {
+      enableCalled_ = true;
+      onEnable();
+    }
+  } else if (!enabled && enableCalled_) {
+    enableCalled_ = false;
+    onDisable();
+  }
+}
+
+SequenceId Component::startSequence(Sequence sequence) {
+  if (!owner_ || !owner_->activeInHierarchy()) {
+    logWarning("Sequence not started: '" + (owner_ ? owner_->name() : std::string("?")) + "' is inactive");
+    return 0;
+  }
+  return Engine::instance().startSequence(this, std::move(sequence));
+}
+
+void Component::stopSequence(SequenceId id) {
+  auto it = std::find(sequences_.begin(), sequences_.end(), id);
+  if (it == sequences_.end()) return;
+  sequences_.erase(it);
+  Engine::instance().stopSequence(id);
+}
+
+void Component::stopAllSequences() {
+  auto ids = std::move(sequences_);
+  sequences_.clear();
+  for (SequenceId id : ids) Engine::instance().stopSequence(id);
+}
+
+void Component::invoke(const std::string& op, float delay) { Engine::instance().scheduleInvoke(this, op, delay, -1); }
+void Component::invokeRepeating(const std::string& op, float delay, float rate) {
+  Engine::instance().scheduleInvoke(this, op, delay, rate);
+}
+void Component::cancelInvoke(const std::string& op) { Engine::instance().cancelInvoke(this, &op); }
+void Component::cancelInvoke() { Engine::instance().cancelInvoke(this, nullptr); }
+bool Component::isInvoking(const std::string& op) const { return Engine::instance().isInvoking(this, op); }
+
+bool Component::callOperation(const std::string& op, const OpArg& arg) {
+  const OpInfo* info = typeInfo().findOp(op);
+  if (!info) {
+    logError("Trying to call operation '" + op + "' of " + typeName() + " on '" + (owner_ ? owner_->name() : "") +
+             "': it has none of that name");
+    return false;
+  }
+  info->call(this, arg);
+  return true;
+}
+
+namespace {
+std::map<std::string, const TypeInfo*>& registry() {
+  static std::map<std::string, const TypeInfo*> r;
+  return r;
+}
+}  // namespace
+
+void ComponentRegistry::add(const TypeInfo* info) { registry()[info->name] = info; }
+const TypeInfo* ComponentRegistry::find(const std::string& name) {
+  auto it = registry().find(name);
+  return it == registry().end() ? nullptr : it->second;
+}
+std::vector<const TypeInfo*> ComponentRegistry::all() {
+  std::vector<const TypeInfo*> v;
+  for (auto& [k, t] : registry()) v.push_back(t);
+  return v;
+}
+
+}  // namespace engine

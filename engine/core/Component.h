@@ -1,0 +1,137 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The engine calls the hooks below; a component
+// type adds QUORK_COMPONENT(Type) to its body and QUORK_REGISTER_COMPONENT(Type) to its source file.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Reflect.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider2D;
+struct Collision2D;
+struct SequenceRecord;
+
+using SequenceId = uint64_t;
+
+class Component : public Object {
+ public:
+  static constexpr const char* staticTypeName = "Component";
+  Component() = default;
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform& transform() const;
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+  bool isDestroying() const { return destroying_; }  // disabled for good: its object or itself is going
+  const std::string& name() const;
+  const std::string& tag() const;
+  bool compareTag(const std::string& tag) const;
+
+  virtual const char* typeName() const { return staticTypeName; }
+  virtual const TypeInfo& typeInfo() const = 0;
+  virtual std::unique_ptr<Component> cloneComponent() const = 0;
+  template <class D>
+  static void describe(D& d) {}
+
+  // Lifecycle, in the order the engine calls them.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void fixedUpdate() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onApplicationPause(bool paused) {}
+  virtual void onApplicationQuit() {}
+  virtual void onBecameVisible() {}
+  virtual void onBecameInvisible() {}
+  // Physics callbacks arrive after the step that produced them.
+  virtual void onCollisionEnter2D(const Collision2D& collision) {}
+  virtual void onCollisionExit2D(const Collision2D& collision) {}
+  virtual void onTriggerEnter2D(Collider2D* other) {}
+  virtual void onTriggerStay2D(Collider2D* other) {}
+  // The other collider is being disabled or destroyed when this comes from its removal.
+  virtual void onTriggerExit2D(Collider2D* other) {}
+
+  // Timed sequences owned by this component; they end when it is deactivated or destroyed.
+  SequenceId startSequence(Sequence sequence);
+  void stopSequence(SequenceId id);
+  void stopAllSequences();
+
+  // Delayed calls of named operations; they keep running when sequences are stopped.
+  void invoke(const std::string& operation, float delay);
+  void invokeRepeating(const std::string& operation, float delay, float rate);
+  void cancelInvoke(const std::string& operation);
+  void cancelInvoke();
+  bool isInvoking(const std::string& operation) const;
+  // Calls a named operation now; false (and a logged error) when the type has none of that name.
+  bool callOperation(const std::string& operation, const OpArg& arg = {});
+
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* getComponentInParent() const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend class SceneLoader;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awakened_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
+  bool destroying_ = false;
+  size_t updateIndex_ = SIZE_MAX;
+  std::vector<SequenceId> sequences_;
+};
+
+template <class T>
+const TypeInfo& typeInfoOf() {
+  static const TypeInfo info = [] {
+    TypeInfo i;
+    i.name = T::staticTypeName;
+    Describe<T> d(i);
+    T::describe(d);
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+      i.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    return i;
+  }();
+  return info;
+}
+
+template <class T>
+bool registerComponent() {
+  ComponentRegistry::add(&typeInfoOf<T>());
+  return true;
+}
+
+}  // namespace engine
+
+#define QUORK_COMPONENT(T)                                                                          \
+ public:                                                                                            \
+  static constexpr const char* staticTypeName = #T;                                                 \
+  const char* typeName() const override { return #T; }                                              \
+  const ::engine::TypeInfo& typeInfo() const override { return ::engine::typeInfoOf<T>(); }         \
+  std::unique_ptr<::engine::Component> cloneComponent() const override { return std::make_unique<T>(*this); }
+
+// For abstract bases that game code refers to by type but content never creates.
+#define QUORK_ABSTRACT_COMPONENT(T) \
+ public:                            \
+  static constexpr const char* staticTypeName = #T;
+
+#define QUORK_REGISTER_COMPONENT(T) \
+  [[maybe_unused]] static const bool quorkRegistered_##T = ::engine::registerComponent<T>()

@@ -1,0 +1,843 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+namespace {
+Engine* currentEngine = nullptr;
+std::map<std::string, Engine::ResourceLoader>& resourceLoaders() {
+  static std::map<std::string, Engine::ResourceLoader> m;
+  return m;
+}
+}  // namespace
+
+void registerBuiltinComponents();  // engine/physics, engine/render, ...
+void loadProjectSettings(Engine& engine, ProjectSettings& out);                      // Content.cpp
+std::unique_ptr<GameObject> loadTemplateFile(Engine& engine, const std::string& path);  // Content.cpp
+void loadSceneFile(Engine& engine, const std::string& file, Scene& scene);           // Content.cpp
+
+struct Engine::SequenceEntry {
+  SequenceId id;
+  Ref<Component> owner;
+  Sequence root;
+  SequenceState state;
+  bool running = false;
+  bool stopRequested = false;
+};
+
+int64_t detail::currentFrame() { return Time::state().frameCount; }
+double detail::currentScaledTime() { return Time::state().time; }
+double detail::currentRealTime() { return Time::state().unscaledTime; }
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+  if (currentEngine) throw std::logic_error("only one Engine may run at a time");
+  currentEngine = this;
+  Time::state() = TimeState{};
+  Random::initState(config_.seed);
+  registerBuiltinComponents();
+  active_ = std::make_unique<Scene>();
+  active_->name = "Untitled";
+  persistent_ = std::make_unique<Scene>();
+  persistent_->name = "DontDestroyOnLoad";
+  persistent_->persistent = true;
+  project_.layers = {"Default"};
+  physics_ = std::make_unique<Physics2D>(*this);
+}
+
+Engine::~Engine() {
+  // Objects go first, while physics and the clocks still exist.
+  quitting_ = true;
+  active_->roots.clear();
+  persistent_->roots.clear();
+  templates_.clear();
+  sequences_.clear();
+  live_.clear();
+  physics_.reset();
+  currentEngine = nullptr;
+}
+
+Engine& Engine::instance() {
+  if (!currentEngine) throw std::logic_error("no Engine is running");
+  return *currentEngine;
+}
+Engine* Engine::current() { return currentEngine; }
+
+void Engine::loadProject() {
+  loadProjectSettings(*this, project_);
+  Time::setFixedDeltaTime(project_.fixedTimestep);
+  physics_->applySettings();
+}
+
+std::string ProjectSettings::rawSection(const std::string& key) const {
+  auto it = rawSections.find(key);
+  return it == rawSections.end() ? std::string() : it->second;
+}
+
+// ---- layers ----
+int Engine::layerFromName(const std::string& name) const {
+  for (size_t i = 0; i < project_.layers.size(); ++i)
+    if (project_.layers[i] == name) return int(i);
+  return -1;
+}
+std::string Engine::layerToName(int layer) const {
+  return layer >= 0 && size_t(layer) < project_.layers.size() ? project_.layers[size_t(layer)] : std::string();
+}
+LayerMask Engine::maskFromNames(const std::vector<std::string>& names) const {
+  LayerMask m;
+  for (auto& n : names) {
+    int l = layerFromName(n);
+    if (l >= 0) m.value |= 1u << l;
+  }
+  return m;
+}
+bool Engine::layersCollide(int a, int b) const {
+  if (a < 0 || b < 0 || a > 31 || b > 31) return false;
+  return (project_.collisionMatrix[size_t(a)] >> b) & 1u;
+}
+void Engine::setLayersCollide(int a, int b, bool collide) {
+  if (a < 0 || b < 0 || a > 31 || b > 31) return;
+  auto set = [&](int i, int j) {
+    if (collide) project_.collisionMatrix[size_t(i)] |= 1u << j;
+    else project_.collisionMatrix[size_t(i)] &= ~(1u << j);
+  };
+  set(a, b);
+  set(b, a);
+  physics_->refilterAll();
+}
+
+// ---- objects ----
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+  auto o = std::make_unique<GameObject>(name);
+  GameObject* raw = o.get();
+  raw->live_ = true;
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(o));
+  } else {
+    raw->scene_ = active_.get();
+    active_->roots.push_back(std::move(o));
+  }
+  return raw;
+}
+
+GameObject* Engine::cloneTree(const GameObject* original) {
+  auto root = cloneDetached(original);
+  root->name_ = original->name_ + "(Clone)";
+  GameObject* raw = root.get();
+  raw->scene_ = active_.get();
+  active_->roots.push_back(std::move(root));
+  return raw;
+}
+
+std::unique_ptr<GameObject> Engine::cloneDetached(const GameObject* original) {
+  // Copies objects and components; references inside the copied tree are pointed at the copies.
+  std::map<Handle, Object*, bool (*)(const Handle&, const Handle&)> map(
+      [](const Handle& a, const Handle& b) { return a.index != b.index ? a.index < b.index : a.generation < b.generation; });
+  std::function<std::unique_ptr<GameObject>(const GameObject*)> copy = [&](const GameObject* src) {
+    auto dst = std::make_unique<GameObject>(src->name_);
+    dst->tag_ = src->tag_;
+    dst->layer_ = src->layer_;
+    dst->activeSelf_ = src->activeSelf_;
+    dst->transform_.localPosition_ = src->transform_.localPosition_;
+    dst->transform_.localRotation_ = src->transform_.localRotation_;
+    dst->transform_.localScale_ = src->transform_.localScale_;
+    map[src->handle()] = dst.get();
+    for (auto& c : src->components_) {
+      auto cc = c->cloneComponent();
+      cc->owner_ = dst.get();
+      map[c->handle()] = cc.get();
+      dst->components_.push_back(std::move(cc));
+    }
+    for (auto& ch : src->children_) {
+      auto cch = copy(ch.get());
+      cch->parent_ = dst.get();
+      dst->children_.push_back(std::move(cch));
+    }
+    return dst;
+  };
+  auto root = copy(original);
+  // Remap described references.
+  std::function<void(void*, const FieldType&)> remap = [&](void* p, const FieldType& t) {
+    switch (t.kind) {
+      case FieldKind::ObjectRef: {
+        auto* r = static_cast<Ref<GameObject>*>(p);
+        auto it = map.find(r->handle());
+        if (it != map.end()) *r = Ref<GameObject>(static_cast<GameObject*>(it->second));
+        break;
+      }
+      case FieldKind::ComponentRef: {
+        Component* c = t.getComponent(p);
+        if (!c) break;
+        auto it = map.find(c->handle());
+        if (it != map.end()) t.setComponent(p, static_cast<Component*>(it->second));
+        break;
+      }
+      case FieldKind::Vector: {
+        size_t n = t.vecSize(p);
+        for (size_t i = 0; i < n; ++i) remap(t.vecAt(p, i), *t.element);
+        break;
+      }
+      case FieldKind::Struct: {
+        for (auto& f : t.structInfo()->fields) remap(f.address(p), *f.type);
+        break;
+      }
+      default:
+        break;
+    }
+  };
+  std::function<void(GameObject*)> walk = [&](GameObject* o) {
+    for (auto& c : o->components_)
+      for (auto& f : c->typeInfo().fields) remap(f.address(c.get()), *f.type);
+    for (auto& ch : o->children_) walk(ch.get());
+  };
+  walk(root.get());
+  return root;
+}
+
+GameObject* Engine::instantiate(const GameObject* original) {
+  if (!original) {
+    logError("instantiate: the object to copy is absent");
+    return nullptr;
+  }
+  GameObject* o = cloneTree(original);
+  if (!original->isTemplate_ && original->parent_) {
+    // a copy of a live object keeps its world pose
+    o->transform_.localPosition_ = original->transform_.position();
+    o->transform_.localRotation_ = original->transform_.rotation();
+  }
+  makeLive(o);
+  return o;
+}
+
+GameObject* Engine::instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation,
+                                GameObject* parent) {
+  if (!original) {
+    logError("instantiate: the object to copy is absent");
+    return nullptr;
+  }
+  GameObject* o = cloneTree(original);
+  if (parent) o->setParent(parent, false);
+  o->transform_.setPosition(position);
+  o->transform_.setRotation(rotation);
+  makeLive(o);
+  return o;
+}
+
+GameObject* Engine::instantiate(const GameObject* original, GameObject* parent, bool worldPositionStays) {
+  if (!original) {
+    logError("instantiate: the object to copy is absent");
+    return nullptr;
+  }
+  GameObject* o = cloneTree(original);
+  if (parent) o->setParent(parent, worldPositionStays);
+  makeLive(o);
+  return o;
+}
+
+void Engine::makeLive(GameObject* root) {
+  // created and enabled for every component, depth-first, in declaration order
+  std::vector<GameObject*> order;
+  std::function<void(GameObject*)> collect = [&](GameObject* o) {
+    order.push_back(o);
+    for (auto& c : o->children_) collect(c.get());
+  };
+  collect(root);
+  for (GameObject* o : order) {
+    o->live_ = true;
+    for (auto& c : o->components_) registerLive(c.get());
+    if (o->physicsBindings_ > 0) markPhysicsDirty(o);
+  }
+  std::vector<Ref<Component>> comps;
+  for (GameObject* o : order)
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+  for (auto& r : comps) {
+    Component* c = r.get();
+    if (!c || c->destroying_ || !c->owner_->activeInHierarchy()) continue;
+    if (!c->awakened_) {
+      c->awakened_ = true;
+      c->awake();
+    }
+    c = r.get();
+    if (c && c->enabled_ && !c->enableCalled_ && !c->destroying_ && c->owner_->activeInHierarchy()) {
+      c->enableCalled_ = true;
+      c->onEnable();
+    }
+  }
+}
+
+void Engine::registerLive(Component* c) {
+  if (c->updateIndex_ != SIZE_MAX) return;
+  c->updateIndex_ = live_.size();
+  live_.push_back(c);
+  pendingStart_.push_back(c);
+}
+
+void Engine::unregisterLive(Component* c) {
+  if (c->updateIndex_ != SIZE_MAX && c->updateIndex_ < live_.size() && live_[c->updateIndex_] == c) {
+    live_[c->updateIndex_] = nullptr;
+    ++liveHoles_;
+  }
+  c->updateIndex_ = SIZE_MAX;
+  for (auto& p : pendingStart_)
+    if (p == c) p = nullptr;
+  cancelInvoke(c, nullptr);
+}
+
+void Engine::compactLive() {
+  if (!liveHoles_) return;
+  size_t j = 0;
+  for (size_t i = 0; i < live_.size(); ++i)
+    if (live_[i]) {
+      live_[i]->updateIndex_ = j;
+      live_[j++] = live_[i];
+    }
+  live_.resize(j);
+  liveHoles_ = 0;
+}
+
+void Engine::refreshActive(GameObject* o, bool wasActive) {
+  bool now = o->activeInHierarchy();
+  if (now == wasActive) return;
+  std::vector<GameObject*> order;
+  std::function<void(GameObject*)> collect = [&](GameObject* g) {
+    if (!g->activeSelf_ && g != o) return;  // inactive subtrees keep their state
+    order.push_back(g);
+    for (auto& c : g->children_) collect(c.get());
+  };
+  collect(o);
+  if (now) {
+    for (GameObject* g : order) {
+      if (g->physicsBindings_ > 0) markPhysicsDirty(g);
+      std::vector<Ref<Component>> comps;
+      for (auto& c : g->components_) comps.emplace_back(c.get());
+      for (auto& r : comps) {
+        Component* c = r.get();
+        if (!c || c->destroying_ || !c->owner_->activeInHierarchy()) continue;
+        if (!c->awakened_) {
+          c->awakened_ = true;
+          c->awake();
+        }
+        c = r.get();
+        if (c && c->enabled_ && !c->enableCalled_ && c->owner_->activeInHierarchy()) {
+          c->enableCalled_ = true;
+          c->onEnable();
+        }
+      }
+    }
+  } else {
+    for (GameObject* g : order) {
+      std::vector<Ref<Component>> comps;
+      for (auto& c : g->components_) comps.emplace_back(c.get());
+      for (auto& r : comps) {
+        Component* c = r.get();
+        if (!c) continue;
+        c->stopAllSequences();  // deactivation ends a component's sequences
+        if (c->enableCalled_) {
+          c->enableCalled_ = false;
+          c->onDisable();
+        }
+      }
+    }
+  }
+}
+
+void Engine::destroy(GameObject* o, float delay) {
+  if (!o) return;
+  if (o->isTemplate_) {
+    logError("Destroying a template is not allowed: '" + o->name_ + "'");
+    return;
+  }
+  if (delay <= 0) o->destroyRequested_ = true;
+  destroys_.push_back({Ref<GameObject>(o), {}, Time::state().time + std::max(0.0f, delay)});
+}
+
+void Engine::destroy(Component* c, float delay) {
+  if (!c) return;
+  destroys_.push_back({{}, Ref<Component>(c), Time::state().time + std::max(0.0f, delay)});
+}
+
+void Engine::destroyImmediate(GameObject* o) {
+  if (!o) return;
+  destroyNow(o);
+}
+void Engine::destroyImmediate(Component* c) {
+  if (!c) return;
+  destroyComponentNow(c);
+}
+
+void Engine::disableTree(GameObject* o) {
+  // Everything in the tree is marked first, so no part of it reacts to another part going away.
+  std::vector<Ref<Component>> comps;
+  std::function<void(GameObject*)> mark = [&](GameObject* g) {
+    g->destroyRequested_ = true;
+    for (auto& c : g->components_) {
+      c->destroying_ = true;
+      comps.emplace_back(c.get());
+    }
+    for (auto& ch : g->children_) mark(ch.get());
+  };
+  mark(o);
+  for (auto& r : comps) {
+    Component* c = r.get();
+    if (!c) continue;
+    c->stopAllSequences();
+    if (c->enableCalled_) {
+      c->enableCalled_ = false;
+      c->onDisable();
+    }
+  }
+}
+
+void Engine::destroyTreeCallbacks(GameObject* o) {
+  for (auto& c : o->components_)
+    if (c->awakened_) c->onDestroy();
+  for (size_t i = 0; i < o->children_.size(); ++i) destroyTreeCallbacks(o->children_[i].get());
+}
+
+std::unique_ptr<GameObject> Engine::detach(GameObject* o) {
+  auto take = [&](std::vector<std::unique_ptr<GameObject>>& v) -> std::unique_ptr<GameObject> {
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it->get() == o) {
+        auto p = std::move(*it);
+        v.erase(it);
+        return p;
+      }
+    return nullptr;
+  };
+  if (o->parent_) return take(o->parent_->children_);
+  if (o->scene_) return take(o->scene_->roots);
+  return nullptr;
+}
+
+void Engine::destroyNow(GameObject* o) {
+  Ref<GameObject> ref(o);
+  o->destroyRequested_ = true;
+  if (o->live_) {
+    // every component of the tree is disabled before any is destroyed
+    disableTree(o);
+    if (!ref) return;
+    destroyTreeCallbacks(o);
+    if (!ref) return;
+  }
+  auto owned = detach(o);
+  owned.reset();
+}
+
+void Engine::destroyComponentNow(Component* c) {
+  GameObject* o = c->owner_;
+  if (!o) return;
+  Ref<Component> ref(c);
+  c->destroying_ = true;
+  c->stopAllSequences();
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->onDisable();
+  }
+  if (ref && c->awakened_) c->onDestroy();
+  if (!ref) return;
+  auto& v = o->components_;
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it->get() == c) {
+      auto keep = std::move(*it);
+      v.erase(it);
+      break;
+    }
+}
+
+void Engine::processDestroys(bool all) {
+  double now = Time::state().time;
+  // Destroys asked for by destroy callbacks run in the same pass.
+  for (int guard = 0; guard < 64; ++guard) {
+    std::vector<PendingDestroy> due, later;
+    for (auto& d : destroys_) (all || d.due <= now + 1e-9 ? due : later).push_back(d);
+    destroys_ = std::move(later);
+    if (due.empty()) break;
+    for (auto& d : due) {
+      if (GameObject* o = d.object.get()) destroyNow(o);
+      else if (Component* c = d.component.get()) destroyComponentNow(c);
+    }
+  }
+}
+
+void Engine::dontDestroyOnLoad(GameObject* o) {
+  if (!o) return;
+  if (o->parent_) {
+    logWarning("DontDestroyOnLoad only works for root objects: '" + o->name_ + "'");
+    return;
+  }
+  if (o->scene_ == persistent_.get()) return;
+  auto owned = detach(o);
+  if (!owned) return;
+  o->scene_ = persistent_.get();
+  persistent_->roots.push_back(std::move(owned));
+}
+
+std::vector<GameObject*> Engine::allObjects(bool includeInactive) const {
+  std::vector<GameObject*> out;
+  std::function<void(GameObject*)> walk = [&](GameObject* o) {
+    if (!includeInactive && !o->activeSelf_) return;
+    out.push_back(o);
+    for (auto& c : o->children_) walk(c.get());
+  };
+  for (auto& r : active_->roots) walk(r.get());
+  for (auto& r : persistent_->roots) walk(r.get());
+  return out;
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+  for (GameObject* o : allObjects(false))
+    if (o->tag_ == tag && !o->destroyRequested_) return o;
+  for (GameObject* o : allObjects(false))
+    if (o->tag_ == tag) return o;
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  for (GameObject* o : allObjects(false))
+    if (o->tag_ == tag) out.push_back(o);
+  return out;
+}
+
+GameObject* Engine::find(const std::string& nameOrPath) const {
+  if (nameOrPath.find('/') != std::string::npos) {
+    std::string p = nameOrPath[0] == '/' ? nameOrPath.substr(1) : nameOrPath;
+    size_t slash = p.find('/');
+    std::string rootName = p.substr(0, slash);
+    for (Scene* s : {active_.get(), persistent_.get()})
+      for (auto& r : s->roots)
+        if (r->name_ == rootName && r->activeSelf_) {
+          GameObject* g = slash == std::string::npos ? r.get() : r->findChild(p.substr(slash + 1));
+          if (g && g->activeInHierarchy()) return g;
+        }
+    return nullptr;
+  }
+  for (GameObject* o : allObjects(false))
+    if (o->name_ == nameOrPath) return o;
+  return nullptr;
+}
+
+Camera* Engine::mainCamera() const {
+  for (GameObject* o : allObjects(false))
+    if (o->tag_ == "MainCamera")
+      if (auto* c = o->getComponent<Camera>(); c && c->enabled()) return c;
+  return nullptr;
+}
+
+// ---- templates and resources ----
+TemplateRef Engine::loadTemplate(const std::string& path) {
+  auto it = templateByPath_.find(path);
+  if (it != templateByPath_.end() && it->second) return {it->second, path};
+  auto root = loadTemplateFile(*this, path);
+  Ref<GameObject> ref(root.get());
+  templateByPath_[path] = ref;
+  templates_.push_back(std::move(root));
+  return {ref, path};
+}
+
+void Engine::registerResourceLoader(const std::string& kind, ResourceLoader loader) {
+  resourceLoaders()[kind] = std::move(loader);
+}
+
+std::shared_ptr<Resource> Engine::loadResource(const std::string& kind, const std::string& path) {
+  std::string key = kind + ":" + path;
+  auto it = resources_.find(key);
+  if (it != resources_.end()) return it->second;
+  auto l = resourceLoaders().find(kind);
+  if (l == resourceLoaders().end()) throw ContentError("no loader for resources of kind '" + kind + "'");
+  auto r = l->second(*this, path);
+  if (!r) throw ContentError("missing " + kind + " resource '" + path + "'");
+  r->path = path;
+  resources_[key] = r;
+  return r;
+}
+
+// ---- scenes ----
+int Engine::sceneIndex(const std::string& name) const {
+  for (size_t i = 0; i < project_.scenes.size(); ++i)
+    if (project_.scenes[i].name == name) return int(i);
+  return -1;
+}
+
+void Engine::loadScene(const std::string& name) {
+  int i = sceneIndex(name);
+  if (i < 0) {
+    logError("Scene '" + name + "' couldn't be loaded because it is not in the scene list");
+    return;
+  }
+  pendingScene_ = i;
+}
+
+void Engine::loadScene(int buildIndex) {
+  if (buildIndex < 0 || size_t(buildIndex) >= project_.scenes.size()) {
+    logError("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded");
+    return;
+  }
+  pendingScene_ = buildIndex;
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+  int i = sceneIndex(name);
+  if (i < 0) throw ContentError("unknown scene '" + name + "' (not in the scene list of project.json)");
+  performSceneLoad(i);
+  processDestroys(false);
+}
+
+void Engine::unloadScene(Scene& scene) {
+  // the whole scene is disabled before any of it is destroyed
+  std::vector<Ref<GameObject>> roots;
+  for (auto& r : scene.roots) roots.emplace_back(r.get());
+  for (auto& r : roots)
+    if (GameObject* o = r.get(); o && o->live_) disableTree(o);
+  for (auto& r : roots)
+    if (GameObject* o = r.get(); o && o->live_) destroyTreeCallbacks(o);
+  scene.roots.clear();
+}
+
+void Engine::performSceneLoad(int index) {
+  pendingScene_ = -1;
+  const SceneEntry& entry = project_.scenes[size_t(index)];
+  unloadScene(*active_);
+  // delayed destroys of the old scene's objects are void now
+  std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.object && !d.component; });
+  compactLive();
+  auto scene = std::make_unique<Scene>();
+  scene->name = entry.name;
+  scene->buildIndex = index;
+  loadSceneFile(*this, entry.file, *scene);
+  active_ = std::move(scene);
+  Time::state().sceneLoadTime = Time::state().time;
+  std::vector<GameObject*> roots;
+  for (auto& r : active_->roots) roots.push_back(r.get());
+  for (GameObject* r : roots) makeLive(r);
+  sceneLoaded_.emit(active_.get(), LoadSceneMode::Single);
+}
+
+// ---- sequences and delayed calls ----
+SequenceId Engine::startSequence(Component* owner, Sequence sequence) {
+  if (!sequence.valid()) return 0;
+  auto e = std::make_unique<SequenceEntry>();
+  e->id = ++nextSequenceId_;
+  e->owner = Ref<Component>(owner);
+  e->root = std::move(sequence);
+  e->root.handle().promise().state = &e->state;
+  e->state.current = e->root.handle();
+  SequenceEntry* raw = e.get();
+  SequenceId id = e->id;
+  owner->sequences_.push_back(id);
+  sequences_.push_back(std::move(e));
+  // runs synchronously up to its first wait
+  raw->running = true;
+  raw->state.current.resume();
+  raw->running = false;
+  if (raw->state.done || raw->stopRequested) {
+    if (Component* c = raw->owner.get()) std::erase(c->sequences_, id);
+    std::erase_if(sequences_, [id](auto& s) { return s->id == id; });
+  }
+  return id;
+}
+
+void Engine::stopSequence(SequenceId id) {
+  for (auto it = sequences_.begin(); it != sequences_.end(); ++it)
+    if ((*it)->id == id) {
+      if ((*it)->running) (*it)->stopRequested = true;  // a sequence that stops itself ends at its next wait
+      else sequences_.erase(it);
+      return;
+    }
+}
+
+void Engine::runSequences() {
+  const TimeState& t = Time::state();
+  std::vector<SequenceId> ids;
+  for (auto& s : sequences_) ids.push_back(s->id);
+  for (SequenceId id : ids) {
+    auto it = std::find_if(sequences_.begin(), sequences_.end(), [id](auto& s) { return s->id == id; });
+    if (it == sequences_.end()) continue;
+    SequenceEntry* e = it->get();
+    Component* owner = e->owner.get();
+    if (!owner) {
+      sequences_.erase(it);
+      continue;
+    }
+    SequenceState& st = e->state;
+    if (t.frameCount <= st.fromFrame) continue;
+    bool ready = false;
+    switch (st.wait) {
+      case SequenceState::Wait::Scaled: ready = t.time + 1e-9 >= st.until; break;
+      case SequenceState::Wait::Realtime: ready = t.unscaledTime + 1e-9 >= st.until; break;
+      case SequenceState::Wait::Frame: ready = true; break;
+      case SequenceState::Wait::Until: ready = !st.predicate || st.predicate(); break;
+      case SequenceState::Wait::None: ready = true; break;
+    }
+    if (!ready) continue;
+    st.wait = SequenceState::Wait::None;
+    e->running = true;
+    st.current.resume();
+    // the sequence may have destroyed its owner or stopped itself
+    auto again = std::find_if(sequences_.begin(), sequences_.end(), [id](auto& s) { return s->id == id; });
+    if (again == sequences_.end()) continue;
+    (*again)->running = false;
+    if ((*again)->state.done || (*again)->stopRequested) {
+      if (Component* c = (*again)->owner.get()) std::erase(c->sequences_, id);
+      sequences_.erase(again);
+    }
+  }
+}
+
+void Engine::scheduleInvoke(Component* owner, const std::string& op, float delay, float rate) {
+  if (!owner->typeInfo().findOp(op)) {
+    logError("Trying to invoke '" + op + "' on " + owner->typeName() + ": it has no operation of that name");
+    return;
+  }
+  invokes_.push_back({Ref<Component>(owner), op, Time::state().time + std::max(0.0f, delay), rate});
+}
+
+void Engine::cancelInvoke(Component* owner, const std::string* op) {
+  Handle h = owner->handle();
+  for (auto& i : invokes_)
+    if (i.owner.handle() == h && (!op || i.op == *op)) i.cancelled = true;
+}
+
+bool Engine::isInvoking(const Component* owner, const std::string& op) const {
+  for (auto& i : invokes_)
+    if (!i.cancelled && i.owner.handle() == owner->handle() && i.op == op) return true;
+  return false;
+}
+
+void Engine::runInvokes() {
+  double now = Time::state().time;
+  size_t n = invokes_.size();
+  for (size_t i = 0; i < n && i < invokes_.size(); ++i) {
+    if (invokes_[i].cancelled || invokes_[i].due > now + 1e-9) continue;
+    Component* c = invokes_[i].owner.get();
+    if (!c) {
+      invokes_[i].cancelled = true;
+      continue;
+    }
+    std::string op = invokes_[i].op;
+    if (invokes_[i].rate >= 0) {
+      invokes_[i].due += std::max(invokes_[i].rate, 1e-4f);
+    } else {
+      invokes_[i].cancelled = true;
+    }
+    if (!c->destroying_) c->callOperation(op);  // delayed calls also reach disabled components
+  }
+  std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled || !e.owner; });
+}
+
+// ---- the loop ----
+void Engine::runStarts() {
+  // components made so far get their first-frame call, in creation order
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c) continue;
+    if (c->started_ || c->destroying_) {
+      pendingStart_[i] = nullptr;
+      continue;
+    }
+    if (!c->awakened_ || !c->isActiveAndEnabled() || c->owner_->destroyRequested_) continue;
+    pendingStart_[i] = nullptr;
+    c->started_ = true;
+    c->start();
+  }
+  std::erase(pendingStart_, nullptr);
+}
+
+void Engine::markPhysicsDirty(GameObject* o) {
+  if (o->physicsBindings_ > 0 && !o->physicsDirty_) {
+    o->physicsDirty_ = true;
+    physicsDirty_.emplace_back(o);
+  }
+  for (auto& c : o->children_) markPhysicsDirty(c.get());
+}
+
+std::vector<Ref<GameObject>> Engine::takePhysicsDirty() {
+  auto v = std::move(physicsDirty_);
+  physicsDirty_.clear();
+  for (auto& r : v)
+    if (GameObject* o = r.get()) o->physicsDirty_ = false;
+  return v;
+}
+
+void Engine::frame(float realDt) {
+  TimeState& t = Time::state();
+  inFrame_ = true;
+  for (auto& h : hooks_)
+    if (h.beforeFrame) h.beforeFrame();
+  float dt = std::min(realDt, t.maximumDeltaTime) * t.timeScale;
+  ++t.frameCount;
+  t.unscaledDeltaTime = realDt;
+  t.unscaledTime += realDt;
+  double target = t.frameTime + dt;
+
+  runStarts();
+  // physics steps at a fixed step of scaled time, none at time scale 0
+  while (t.fixedTime + t.fixedDeltaTime <= target + 1e-9 && dt > 0) {
+    t.inFixedStep = true;
+    t.fixedTime += t.fixedDeltaTime;
+    t.time = t.fixedTime;
+    t.deltaTime = t.fixedDeltaTime;
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = live_[i];
+      if (c && c->started_ && !c->destroying_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    }
+    physics_->simulate(t.fixedDeltaTime);
+    t.inFixedStep = false;
+    runStarts();
+  }
+  t.frameTime = target;
+  t.time = target;
+  t.deltaTime = dt;
+  t.frameDeltaTime = dt;
+
+  runStarts();
+  size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c && c->started_ && !c->destroying_ && c->isActiveAndEnabled()) c->update();
+  }
+  runInvokes();
+  runSequences();
+  n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (c && c->started_ && !c->destroying_ && c->isActiveAndEnabled()) c->lateUpdate();
+  }
+  processDestroys(false);
+  if (pendingScene_ >= 0) {
+    performSceneLoad(pendingScene_);
+    processDestroys(false);
+  }
+  compactLive();
+  physics_->flushEvents();
+  inFrame_ = false;
+  for (auto& h : hooks_)
+    if (h.afterFrame) h.afterFrame();
+}
+
+void Engine::applicationPause(bool paused) {
+  size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = live_[i]; c && c->awakened_ && !c->destroying_) c->onApplicationPause(paused);
+}
+
+void Engine::quit() {
+  if (quitting_) return;
+  // quit callbacks come before any destroy callback
+  size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = live_[i]; c && c->awakened_ && !c->destroying_) c->onApplicationQuit();
+  quitting_ = true;
+  unloadScene(*active_);
+  unloadScene(*persistent_);
+  compactLive();
+}
+
+}  // namespace engine

@@ -1,0 +1,211 @@
+#pragma once
+// The engine: scenes and their objects, templates, the frame loop with its fixed physics step,
+// deferred destroys and scene loads, delayed calls and sequences. One instance runs at a time;
+// game code reaches it through Engine::instance().
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Signal.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Physics2D;
+class Camera;
+
+struct PhysicsMaterialInfo {
+  std::string name;
+  float friction = 0.4f;
+  float bounciness = 0;
+};
+
+struct SceneEntry {
+  std::string name;
+  std::string file;  // relative to the content directory
+};
+
+// What content/project.json says about the whole game.
+struct ProjectSettings {
+  std::vector<std::string> layers;  // index = layer number; empty names are unused
+  std::vector<std::string> tags;
+  std::vector<uint32_t> collisionMatrix = std::vector<uint32_t>(32, 0xffffffffu);  // bit j of row i: i meets j
+  std::vector<SceneEntry> scenes;  // build order; index 0 is the first scene
+  float fixedTimestep = 0.02f;
+  float gravityX = 0, gravityY = -9.81f;
+  std::map<std::string, PhysicsMaterialInfo> materials;
+  std::string rawInput;  // the "input" section as JSON text, for the input layer
+  std::string rawSection(const std::string& key) const;
+  std::map<std::string, std::string> rawSections;  // every other top-level section as JSON text
+};
+
+class Scene {
+ public:
+  std::string name;
+  int buildIndex = -1;
+  bool persistent = false;  // the holder of objects that survive scene loads
+  std::vector<std::unique_ptr<GameObject>> roots;
+};
+
+enum class LoadSceneMode { Single };
+
+struct EngineConfig {
+  std::string contentDir = QUORK_DEFAULT_CONTENT;
+  std::string dataDir;          // the private files directory (save file, settings)
+  std::string legacyDataDir;    // where an older version kept its files
+  uint64_t seed = 0;
+  bool headless = true;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  static Engine& instance();
+  static Engine* current();
+
+  const EngineConfig& config() const { return config_; }
+  ProjectSettings& project() { return project_; }
+  // Reads content/project.json; throws ContentError on bad content.
+  void loadProject();
+
+  // Layers and tags
+  int layerFromName(const std::string& name) const;  // -1 when unknown
+  std::string layerToName(int layer) const;
+  LayerMask maskFromNames(const std::vector<std::string>& names) const;
+  bool layersCollide(int a, int b) const;
+  void setLayersCollide(int a, int b, bool collide);
+
+  // Objects
+  GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+  GameObject* instantiate(const GameObject* original);
+  GameObject* instantiate(const GameObject* original, const glm::vec3& position, const glm::quat& rotation,
+                          GameObject* parent = nullptr);
+  GameObject* instantiate(const GameObject* original, GameObject* parent, bool worldPositionStays = false);
+  void destroy(GameObject* object, float delay = 0);
+  void destroy(Component* component, float delay = 0);
+  void destroyImmediate(GameObject* object);
+  void destroyImmediate(Component* component);
+  void dontDestroyOnLoad(GameObject* object);
+  // Finding sees active objects only.
+  GameObject* findWithTag(const std::string& tag) const;
+  std::vector<GameObject*> findGameObjectsWithTag(const std::string& tag) const;
+  GameObject* find(const std::string& nameOrPath) const;
+  std::vector<GameObject*> allObjects(bool includeInactive = true) const;  // depth-first, scene order
+  Camera* mainCamera() const;
+
+  // Templates and resources
+  TemplateRef loadTemplate(const std::string& path);
+  std::shared_ptr<Resource> loadResource(const std::string& kind, const std::string& path);
+  using ResourceLoader = std::function<std::shared_ptr<Resource>(Engine&, const std::string& path)>;
+  static void registerResourceLoader(const std::string& kind, ResourceLoader loader);
+
+  // Scenes; loads happen at the end of the frame that asked for them.
+  void loadScene(const std::string& name);
+  void loadScene(int buildIndex);
+  // Loads now, outside any frame (the runner's first scene, tests).
+  void loadSceneNow(const std::string& name);
+  Scene* activeScene() const { return active_.get(); }
+  Scene* persistentScene() const { return persistent_.get(); }
+  int sceneIndex(const std::string& name) const;
+  Signal<Scene*, LoadSceneMode>& sceneLoaded() { return sceneLoaded_; }
+  bool sceneLoadPending() const { return pendingScene_ >= 0; }
+
+  // The loop
+  void frame(float realDeltaTime);  // one frame: physics steps, updates, destroys, scene load
+  void applicationPause(bool paused);
+  void quit();  // quit callbacks, then every object is destroyed
+  bool quitRequested() const { return quitRequested_; }
+  void requestQuit() { quitRequested_ = true; }
+  bool isQuitting() const { return quitting_; }
+  Physics2D& physics() { return *physics_; }
+
+  // Hooks the presentation layer adds (render, audio, input) run around the frame.
+  struct FrameHooks {
+    std::function<void()> beforeFrame;  // input polling
+    std::function<void()> afterFrame;   // rendering
+  };
+  std::vector<FrameHooks>& frameHooks() { return hooks_; }
+
+  // Internal: used by components and the loader.
+  void registerLive(Component* c);
+  void unregisterLive(Component* c);
+  void makeLive(GameObject* root);
+  void markPhysicsDirty(GameObject* o);
+  std::vector<Ref<GameObject>> takePhysicsDirty();
+  SequenceId startSequence(Component* owner, Sequence sequence);
+  void stopSequence(SequenceId id);
+  void scheduleInvoke(Component* owner, const std::string& op, float delay, float rate);
+  void cancelInvoke(Component* owner, const std::string* op);
+  bool isInvoking(const Component* owner, const std::string& op) const;
+  void refreshActive(GameObject* o, bool wasActive);
+
+ private:
+  void runStarts();
+  void runSequences();
+  void runInvokes();
+  void processDestroys(bool all);
+  void destroyNow(GameObject* o);
+  void destroyComponentNow(Component* c);
+  void performSceneLoad(int index);
+  void unloadScene(Scene& scene);
+  void compactLive();
+  void disableTree(GameObject* o);
+  void destroyTreeCallbacks(GameObject* o);
+  std::unique_ptr<GameObject> detach(GameObject* o);
+  GameObject* cloneTree(const GameObject* original);
+ public:
+  // A copy of a tree that belongs to no scene yet (content loading places it).
+  std::unique_ptr<GameObject> cloneDetached(const GameObject* original);
+
+ private:
+
+  EngineConfig config_;
+  ProjectSettings project_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::vector<std::unique_ptr<GameObject>> templates_;
+  std::map<std::string, Ref<GameObject>> templateByPath_;
+  std::map<std::string, std::shared_ptr<Resource>> resources_;
+  std::unique_ptr<Physics2D> physics_;
+  Signal<Scene*, LoadSceneMode> sceneLoaded_;
+  std::vector<Component*> live_;
+  std::vector<Component*> pendingStart_;
+  size_t liveHoles_ = 0;
+  struct PendingDestroy {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    double due;
+  };
+  std::vector<PendingDestroy> destroys_;
+  std::vector<Ref<GameObject>> physicsDirty_;
+  struct SequenceEntry;
+  std::vector<std::unique_ptr<SequenceEntry>> sequences_;
+  SequenceId nextSequenceId_ = 0;
+  struct InvokeEntry {
+    Ref<Component> owner;
+    std::string op;
+    double due;
+    float rate;  // < 0: once
+    bool cancelled = false;
+  };
+  std::vector<InvokeEntry> invokes_;
+  int pendingScene_ = -1;
+  bool quitRequested_ = false;
+  bool quitting_ = false;
+  bool inFrame_ = false;
+  std::vector<FrameHooks> hooks_;
+};
+
+// Thrown by the content loader; the runner prints it as one line and exits with code 2.
+struct ContentError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+// Colliders: boxes, circles and convex polygons. A collider joins the nearest body in its object or
+// its parents, or gets a static body of its own. Scale, mirroring and the half turn used for facing
+// are baked into the shape.
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.h"
+
+class b2Body;
+class b2Fixture;
+class b2Shape;
+
+namespace engine {
+
+class Rigidbody2D;
+struct PhysicsMaterial2D;
+
+struct Bounds2D {
+  glm::vec2 min{0}, max{0};
+  glm::vec2 center() const { return (min + max) * 0.5f; }
+  glm::vec2 size() const { return max - min; }
+  glm::vec2 extents() const { return (max - min) * 0.5f; }
+};
+
+class Collider2D : public Component {
+  QUORK_ABSTRACT_COMPONENT(Collider2D)
+ public:
+  bool isTrigger = false;
+  glm::vec2 offset{0, 0};
+  std::string material;  // a physics material of project.json; empty: the body's or the default
+  float density = 1;
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("isTrigger", &Collider2D::isTrigger);
+    d.field("offset", &Collider2D::offset);
+    d.field("material", &Collider2D::material);
+    d.field("density", &Collider2D::density);
+  }
+
+  Rigidbody2D* attachedRigidbody() const;
+  Bounds2D bounds() const;
+  void setTrigger(bool trigger);
+  void setOffset(glm::vec2 o);
+  const PhysicsMaterial2D* sharedMaterial() const;
+  bool overlapPoint(glm::vec2 p) const;
+  b2Fixture* fixture() const { return fixture_; }
+
+  void onEnable() override;
+  void onDisable() override;
+  ~Collider2D() override;
+
+  // Internal
+  void rebuild();           // destroy and create the fixture
+  void refreshShape();      // update the shape in place after a transform change
+  void detach();
+  void attach();
+
+ protected:
+  // Points of the shape in the collider's local space, or a circle (center, radius) when isCircle.
+  virtual void localShape(std::vector<glm::vec2>& points, bool& isCircle, glm::vec2& center, float& radius) const = 0;
+
+ private:
+  bool buildShape(b2Body* body, const glm::mat4* bodyInverse, b2Shape*& out, char* storage) const;
+  b2Body* ownStatic_ = nullptr;
+  b2Fixture* fixture_ = nullptr;
+  Rigidbody2D* attachedTo_ = nullptr;
+  std::vector<glm::vec2> builtPoints_;
+  float builtRadius_ = 0;
+};
+
+class BoxCollider2D : public Collider2D {
+  QUORK_COMPONENT(BoxCollider2D)
+ public:
+  glm::vec2 size{1, 1};
+  float edgeRadius = 0;
+  template <class D>
+  static void describe(D& d) {
+    Collider2D::describe(d);
+    d.field("size", &BoxCollider2D::size);
+  }
+  void setSize(glm::vec2 s);
+
+ protected:
+  void localShape(std::vector<glm::vec2>& points, bool& isCircle, glm::vec2& center, float& radius) const override;
+};
+
+class CircleCollider2D : public Collider2D {
+  QUORK_COMPONENT(CircleCollider2D)
+ public:
+  float radius = 0.5f;
+  template <class D>
+  static void describe(D& d) {
+    Collider2D::describe(d);
+    d.field("radius", &CircleCollider2D::radius);
+  }
+  void setRadius(float r);
+
+ protected:
+  void localShape(std::vector<glm::vec2>& points, bool& isCircle, glm::vec2& center, float& radius) const override;
+};
+
+class PolygonCollider2D : public Collider2D {
+  QUORK_COMPONENT(PolygonCollider2D)
+ public:
+  std::vector<glm::vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  template <class D>
+  static void describe(D& d) {
+    Collider2D::describe(d);
+    d.field("points", &PolygonCollider2D::points);
+  }
+  void setPoints(std::vector<glm::vec2> p);
+
+ protected:
+  void localShape(std::vector<glm::vec2>& points, bool& isCircle, glm::vec2& center, float& radius) const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+#pragma once
+// 2D physics over Box2D: the world, layer filtering, buffered contacts dispatched after each step,
+// and queries by layer mask that also see trigger colliders.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Reflect.h"
+#include "engine/core/Ref.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Collider2D;
+class Rigidbody2D;
+
+struct PhysicsMaterial2D {
+  std::string name = "Default";
+  float friction = 0.4f;
+  float bounciness = 0;
+};
+
+struct ContactPoint2D {
+  glm::vec2 point{0};
+  glm::vec2 normal{0};  // points from the other collider towards this one
+};
+
+struct Collision2D {
+  Collider2D* collider = nullptr;       // the other collider
+  Collider2D* otherCollider = nullptr;  // this side's collider
+  Rigidbody2D* rigidbody = nullptr;     // the other collider's body, if any
+  GameObject* gameObject = nullptr;     // the other collider's object
+  std::vector<ContactPoint2D> contacts;  // empty when the shapes touched without a point
+  glm::vec2 relativeVelocity{0};  // other's velocity minus this side's, before the solver ran
+  glm::vec2 velocityBefore{0};    // this side's body velocity before the solver ran
+  glm::vec2 otherVelocityBefore{0};
+  const PhysicsMaterial2D* material = nullptr;       // this side's material
+  const PhysicsMaterial2D* otherMaterial = nullptr;  // the other side's material
+  int contactCount() const { return int(contacts.size()); }
+};
+
+struct RaycastHit2D {
+  Collider2D* collider = nullptr;
+  glm::vec2 point{0};
+  glm::vec2 normal{0};
+  float distance = 0;
+  float fraction = 0;
+  explicit operator bool() const { return collider != nullptr; }
+  GameObject* gameObject() const;
+};
+
+class Physics2D {
+ public:
+  explicit Physics2D(Engine& engine);
+  ~Physics2D();
+  void applySettings();
+  void simulate(float dt);  // sync transforms, fixed updates already ran: step, write back, dispatch
+  void syncTransforms();
+  void flushEvents();  // dispatches contacts ended by removing colliders outside a step
+  void refilterAll();
+
+  // Queries see triggers. A ray that starts inside a collider does not hit that collider.
+  static RaycastHit2D raycast(glm::vec2 origin, glm::vec2 direction, float distance, LayerMask mask);
+  static RaycastHit2D linecast(glm::vec2 from, glm::vec2 to, LayerMask mask);
+  static std::vector<Collider2D*> overlapCircleAll(glm::vec2 center, float radius, LayerMask mask);
+  static Collider2D* overlapCircle(glm::vec2 center, float radius, LayerMask mask);
+  static Collider2D* overlapArea(glm::vec2 cornerA, glm::vec2 cornerB, LayerMask mask);
+  static std::vector<Collider2D*> overlapAreaAll(glm::vec2 cornerA, glm::vec2 cornerB, LayerMask mask);
+  static Collider2D* overlapPoint(glm::vec2 point, LayerMask mask);
+  static void ignoreCollision(Collider2D* a, Collider2D* b, bool ignore = true);
+  static bool isIgnored(const Collider2D* a, const Collider2D* b);
+  static glm::vec2 gravity();
+  static void setGravity(glm::vec2 g);
+  static const PhysicsMaterial2D* material(const std::string& name);  // the default one for ""
+  static const PhysicsMaterial2D& defaultMaterial();
+
+  b2World* world() { return world_.get(); }
+  static Physics2D& get();
+  bool inStep() const { return inStep_; }
+
+  // Internal, for bodies and colliders.
+  void registerBody(Rigidbody2D* rb);
+  void unregisterBody(Rigidbody2D* rb);
+  void onBeginContact(b2Fixture* a, b2Fixture* b, bool touchingSensor);
+  void onEndContact(b2Fixture* a, b2Fixture* b);
+  void colliderRemoved(Collider2D* c);
+
+ private:
+  struct Event {
+    enum Kind { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit } kind;
+    Ref<Collider2D> a, b;
+    Collider2D* rawA = nullptr;  // valid while a removal is dispatching its exits
+    Collider2D* rawB = nullptr;
+    Collision2D forA, forB;
+  };
+  void dispatch(std::vector<Event>& events);
+  void deliver(const Event& e, bool sideA);
+  struct PairKey {
+    uint64_t a, b;  // serials, smaller first
+    auto operator<=>(const PairKey&) const = default;
+  };
+  static PairKey key(const Collider2D* a, const Collider2D* b);
+
+  Engine& engine_;
+  std::unique_ptr<b2World> world_;
+  struct Listener;
+  struct Filter;
+  std::unique_ptr<Listener> listener_;
+  std::unique_ptr<Filter> filter_;
+  std::vector<Rigidbody2D*> bodies_;
+  std::vector<Event> pending_;
+  // touching trigger pairs, in the order they began, for stay callbacks
+  std::map<PairKey, std::pair<Ref<Collider2D>, Ref<Collider2D>>> triggerPairs_;
+  std::vector<PairKey> triggerOrder_;
+  std::set<PairKey> ignored_;
+  std::map<std::string, PhysicsMaterial2D> materials_;
+  bool inStep_ = false;
+};
+
+}  // namespace engine

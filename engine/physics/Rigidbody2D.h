@@ -1,0 +1,92 @@
+#pragma once
+// A 2D rigid body. Its object's pose follows the body after every step; moving the object moves the body.
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.h"
+
+class b2Body;
+
+namespace engine {
+
+enum class RigidbodyType2D { Dynamic, Kinematic, Static };
+template <>
+struct EnumNames<RigidbodyType2D> {
+  static constexpr EnumEntry entries[] = {{"Dynamic", 0}, {"Kinematic", 1}, {"Static", 2}};
+};
+enum class ForceMode2D { Force, Impulse };
+
+// Constraint flags
+constexpr int FreezeNone = 0, FreezePositionX = 1, FreezePositionY = 2, FreezeRotation = 4, FreezeAll = 7;
+
+class Rigidbody2D : public Component {
+  QUORK_COMPONENT(Rigidbody2D)
+ public:
+  RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+  float mass = 1;
+  float gravityScale = 1;
+  float linearDrag = 0;
+  float angularDrag = 0.05f;
+  int constraints = FreezeNone;
+  bool continuous = false;
+  std::string material;
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("bodyType", &Rigidbody2D::bodyType);
+    d.field("mass", &Rigidbody2D::mass);
+    d.field("gravityScale", &Rigidbody2D::gravityScale);
+    d.field("linearDrag", &Rigidbody2D::linearDrag);
+    d.field("angularDrag", &Rigidbody2D::angularDrag);
+    d.field("constraints", &Rigidbody2D::constraints);
+    d.field("continuous", &Rigidbody2D::continuous);
+    d.field("material", &Rigidbody2D::material);
+    d.field("velocity", &Rigidbody2D::initialVelocity_);
+  }
+
+  glm::vec2 velocity() const;
+  void setVelocity(glm::vec2 v);
+  float angularVelocity() const;  // degrees per second
+  void setAngularVelocity(float degreesPerSecond);
+  void addForce(glm::vec2 force, ForceMode2D mode = ForceMode2D::Force);
+  void addForceAtPosition(glm::vec2 force, glm::vec2 position, ForceMode2D mode = ForceMode2D::Force);
+  void addTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
+  glm::vec2 position() const;
+  void setPosition(glm::vec2 p);
+  void movePosition(glm::vec2 p);
+  float rotation() const;  // degrees
+  glm::vec2 worldCenterOfMass() const;
+  float getMass() const;
+  void setMass(float m);
+  void setGravityScale(float g);
+  RigidbodyType2D getBodyType() const { return bodyType; }
+  void setBodyType(RigidbodyType2D t);
+  bool isKinematic() const { return bodyType == RigidbodyType2D::Kinematic; }
+  void setConstraints(int flags);
+  int getConstraints() const { return constraints; }
+  bool isAwake() const;
+  void wakeUp();
+
+  b2Body* body() const { return body_; }
+  bool mirrored() const { return mirrored_; }
+
+  void onEnable() override;
+  void onDisable() override;
+  ~Rigidbody2D() override;
+
+  // Internal
+  void pushTransform();        // object pose -> body
+  void pullTransform();        // body -> object pose
+  void beforeStep();
+  void afterStep();
+  void applyMass();
+
+ private:
+  void createBody();
+  void destroyBody();
+  b2Body* body_ = nullptr;
+  bool mirrored_ = false;
+  glm::vec2 frozenPosition_{0};
+  glm::vec2 initialVelocity_{0};
+};
+
+}  // namespace engine

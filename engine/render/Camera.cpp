@@ -1,0 +1,5 @@
+#include "engine/render/Camera.h"
+
+namespace engine {
+void registerRenderComponents() { registerComponent<Camera>(); }
+}  // namespace engine

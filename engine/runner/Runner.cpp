@@ -1,0 +1,212 @@
+#include "engine/runner/Runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/content/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+namespace {
+WindowLoop windowLoop;
+HeadlessSetup headlessSetup;
+AfterRun afterRun;
+std::vector<GameSetup>& gameSetups() {
+  static std::vector<GameSetup> v;
+  return v;
+}
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+  if constexpr (std::is_floating_point_v<T>) {
+    try {
+      size_t used = 0;
+      double d = std::stod(s, &used);
+      if (used != s.size() || !std::isfinite(d)) return false;
+      out = T(d);
+      return true;
+    } catch (const std::logic_error&) {
+      return false;
+    }
+  } else {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  }
+}
+}  // namespace
+
+void setWindowLoop(WindowLoop loop) { windowLoop = std::move(loop); }
+void setHeadlessSetup(HeadlessSetup setup) { headlessSetup = std::move(setup); }
+void setAfterRun(AfterRun hook) { afterRun = std::move(hook); }
+void addGameSetup(GameSetup setup) { gameSetups().push_back(std::move(setup)); }
+
+std::string usageText() {
+  return "usage: quork [--headless] [--scene NAME] [--frames N | --seconds S] [--fixed-dt S] [--seed N]\n"
+         "             [--data-dir DIR] [--content DIR] [--input FILE] [--dump FILE] [--screenshot FILE]\n"
+         "             [--windowed | --fullscreen] [--help] [--version]\n"
+         "       quork save list|get KEY|set KEY TYPE VALUE [--data-dir DIR]\n";
+}
+
+std::string defaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/quork";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/quork";
+  return ".quork";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  RunOptions& o = r.options;
+  auto fail = [&](const std::string& m) {
+    r.exit = true;
+    r.exitCode = 2;
+    r.message = "quork: " + m + "\n" + usageText();
+    return r;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      r.exit = true;
+      r.message = usageText();
+      return r;
+    } else if (a == "--version") {
+      r.exit = true;
+      r.message = std::string("quork ") + QUORK_VERSION + "\n";
+      return r;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--windowed") {
+      o.windowed = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--scene") {
+      if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
+    } else if (a == "--frames") {
+      long n = 0;
+      if (!value(v) || !parseNumber(v, n) || n < 0) return fail("--frames needs a whole number of frames");
+      o.frames = n;
+    } else if (a == "--seconds") {
+      double s = 0;
+      if (!value(v) || !parseNumber(v, s) || s < 0) return fail("--seconds needs a number of seconds");
+      o.seconds = s;
+    } else if (a == "--fixed-dt") {
+      double s = 0;
+      if (!value(v) || !parseNumber(v, s) || !(s > 0) || s > 1) return fail("--fixed-dt needs a step in seconds (0 < S <= 1)");
+      o.frameDt = s;
+    } else if (a == "--seed") {
+      uint64_t s = 0;
+      if (!value(v) || !parseNumber(v, s)) return fail("--seed needs a whole number");
+      o.seed = s;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a directory");
+    } else if (a == "--content") {
+      if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content needs a directory");
+    } else if (a == "--input") {
+      if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
+    } else if (a == "--dump") {
+      if (!value(o.dumpFile) || o.dumpFile.empty()) return fail("--dump needs a file");
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshotFile) || o.screenshotFile.empty()) return fail("--screenshot needs a file");
+    } else {
+      return fail("unknown argument '" + a + "'");
+    }
+  }
+  if (o.frames && o.seconds) return fail("--frames and --seconds cannot be used together");
+  if (o.windowed && o.fullscreen) return fail("--windowed and --fullscreen cannot be used together");
+  if (o.headless && (o.windowed || o.fullscreen)) return fail("--headless cannot be used with a window mode");
+  return r;
+}
+
+int runGame(const RunOptions& options) {
+  Log::setEcho(options.echoLog);
+  EngineConfig cfg;
+  if (!options.contentDir.empty()) cfg.contentDir = options.contentDir;
+  cfg.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+  cfg.legacyDataDir = cfg.dataDir + "/persistent";
+  cfg.seed = options.seed;
+  cfg.headless = options.headless;
+
+  std::vector<Input::Action> script;
+  if (!options.inputFile.empty()) {
+    std::ifstream in(options.inputFile);
+    if (!in) {
+      std::fprintf(stderr, "quork: cannot read the input script '%s'\n", options.inputFile.c_str());
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+      script = Input::parseScript(ss.str());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quork: %s: %s\n", options.inputFile.c_str(), e.what());
+      return 2;
+    }
+  }
+
+  Input::reset();
+  Engine engine(cfg);
+  try {
+    engine.loadProject();
+    for (auto& setup : gameSetups()) setup(engine);
+    if (!options.headless && !windowLoop) {
+      // a build without the window layer runs headless
+      logWarning("no window support in this build: running headless");
+    }
+    bool headless = options.headless || !windowLoop;
+    if (headless && headlessSetup) headlessSetup(engine, options);
+    std::string first = options.scene.empty() ? engine.project().scenes.front().name : options.scene;
+    if (engine.sceneIndex(first) < 0) {
+      std::fprintf(stderr, "quork: unknown scene '%s'\n", first.c_str());
+      return 2;
+    }
+    InputScript player(std::move(script));
+    auto applyScript = [&player, &engine]() { player.apply(engine, Time::state().frameTime); };
+    engine.frameHooks().insert(engine.frameHooks().begin(), Engine::FrameHooks{[applyScript] {
+                                                                                 Input::beginFrame();
+                                                                                 applyScript();
+                                                                               },
+                                                                               {}});
+    engine.loadSceneNow(first);
+    int code = 0;
+    if (!headless) {
+      code = windowLoop(engine, options);
+    } else {
+      long frames = options.frames ? *options.frames
+                    : options.seconds ? long(std::ceil(*options.seconds / options.frameDt - 1e-9))
+                                      : 600;
+      for (long f = 0; f < frames && !engine.quitRequested(); ++f) engine.frame(float(options.frameDt));
+    }
+    if (afterRun) afterRun(engine, options);
+    std::string dump = options.dumpFile.empty() ? std::string() : dumpJson(engine);
+    engine.quit();
+    if (!options.dumpFile.empty()) {
+      std::ofstream out(options.dumpFile);
+      out << dump << "\n";
+      if (!out) {
+        std::fprintf(stderr, "quork: cannot write the dump '%s'\n", options.dumpFile.c_str());
+        return 1;
+      }
+    }
+    return code;
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "content error: %s\n", e.what());
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quork: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace engine
