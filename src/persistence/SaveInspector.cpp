@@ -1,10 +1,10 @@
 #include "persistence/SaveInspector.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <iostream>
 #include <vector>
 
+#include "engine/runner/Runner.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
 
@@ -113,14 +113,6 @@ int badArguments(std::ostream& err, const std::string& message) {
   return 2;
 }
 
-std::optional<std::string> defaultDataDirectory() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return persistence::joinPath(xdg, "quork");
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) return persistence::joinPath(persistence::joinPath(home, ".local/share"), "quork");
-  return std::nullopt;
-}
-
 std::string line(const std::string& key, const ZRSaveData::SaveInfo& info) {
   return key + "\t" + std::string(persistence::typeName(info.data)) + "\t" + persistence::formatSaveValue(info.data);
 }
@@ -178,11 +170,7 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
     }
   }
 
-  if (!dataDir) dataDir = defaultDataDirectory();
-  if (!dataDir) {
-    err << "quork save: no data directory: neither XDG_DATA_HOME nor HOME is set; use --data-dir\n";
-    return 1;
-  }
+  if (!dataDir) dataDir = engine::defaultDataDir();
   auto fs = persistence::posixSaveFileSystem();
   ZRSaveData store(*dataDir, "", fs);
   if (command != "set" && !fs->stat(store.getPathToSavefile())) {

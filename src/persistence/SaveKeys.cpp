@@ -3,7 +3,7 @@
 #include <limits>
 #include <utility>
 
-#include "persistence/SaveLog.h"
+#include "engine/core/Log.h"
 #include "persistence/ZRSaveData.h"
 
 using persistence::SaveValueType;
@@ -11,7 +11,7 @@ using persistence::SaveValueType;
 namespace {
 
 ZRSaveData* store() {
-  if (!ZRSaveData::instance) persistence::saveLogError("A save key was used before the save store was created");
+  if (!ZRSaveData::instance) engine::logError("A save key was used before the save store was created");
   return ZRSaveData::instance;
 }
 

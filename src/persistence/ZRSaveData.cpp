@@ -1,10 +1,14 @@
 #include "persistence/ZRSaveData.h"
 
-#include "persistence/SaveLog.h"
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
 
 using persistence::ReadEnd;
 using persistence::SaveIoError;
 using persistence::SaveValue;
+
+QUORK_REGISTER_COMPONENT(ZRSaveData);
 
 namespace {
 
@@ -52,22 +56,39 @@ void ZRSaveData::Values::clear() {
 
 // Lifecycle.
 
+ZRSaveData::ZRSaveData() : directoriesFromEngine_(true), fs_(persistence::posixSaveFileSystem()) {}
+
 ZRSaveData::ZRSaveData(std::string saveFileDirectory, std::string oldPersistentDirectory,
                        std::shared_ptr<persistence::SaveFileSystem> fileSystem)
     : saveFileDirectory_(std::move(saveFileDirectory)),
       oldPersistentDirectory_(std::move(oldPersistentDirectory)),
       fs_(std::move(fileSystem)) {}
 
+ZRSaveData::ZRSaveData(const ZRSaveData& other)
+    : Component(other),
+      directoriesFromEngine_(other.directoriesFromEngine_),
+      saveFileDirectory_(other.saveFileDirectory_),
+      oldPersistentDirectory_(other.oldPersistentDirectory_),
+      fs_(other.fs_) {}
+
 ZRSaveData::~ZRSaveData() {
   if (instance == this) instance = nullptr;
 }
 
 void ZRSaveData::onCreated() {
+  engine::Engine* eng = engine::Engine::current();
   if (instance && instance != this) {
+    // A later load of the menu scene brings a second store; the first one stays.
     duplicate_ = true;
+    if (eng && gameObject()) eng->destroy(gameObject());
     return;
   }
   instance = this;
+  if (eng && gameObject()) eng->dontDestroyOnLoad(gameObject());
+  if (directoriesFromEngine_ && eng) {
+    saveFileDirectory_ = eng->config().dataDir;
+    oldPersistentDirectory_ = eng->config().legacyDataDir;
+  }
   open();
 }
 
@@ -140,7 +161,7 @@ bool ZRSaveData::writeDataToDisk() {
   if (dataToWrite.empty()) return true;
   if (!fileStream && !paused_) reloadResources();
   if (!fileStream) {
-    persistence::saveLogWarning("The save file is closed; " + std::to_string(dataToWrite.size()) +
+    engine::logWarning("The save file is closed; " + std::to_string(dataToWrite.size()) +
                                 " changed keys wait for the next write");
     return false;
   }
@@ -152,7 +173,7 @@ bool ZRSaveData::writeDataToDisk() {
     }
   } catch (const SaveIoError& e) {
     fullRewriteNeeded_ = true;
-    persistence::saveLogError(std::string("The save file could not be written: ") + e.what());
+    engine::logError(std::string("The save file could not be written: ") + e.what());
     return false;
   }
   clearMarks();
@@ -207,7 +228,7 @@ void ZRSaveData::keepDamagedFile() {
   const std::string path = getPathToSavefile();
   if (!fs_->stat(path)) return;
   persistence::copyFileAtomically(*fs_, path, path + CORRUPT_SUFFIX);
-  persistence::saveLogWarning("The save file that did not decode to its end is kept as " + path + CORRUPT_SUFFIX);
+  engine::logWarning("The save file that did not decode to its end is kept as " + path + CORRUPT_SUFFIX);
 }
 
 void ZRSaveData::writeDataToDiskFull() {
@@ -287,17 +308,17 @@ void ZRSaveData::readDataFromDisk(bool reload) {
   switch (result.end) {
     case ReadEnd::Complete: break;
     case ReadEnd::CutShort:
-      persistence::saveLogWarning("The save file " + path + " ends inside the record at offset " +
+      engine::logWarning("The save file " + path + " ends inside the record at offset " +
                                   std::to_string(result.decodedLength) + " (" + result.error +
                                   "); the rest is ignored." + kept);
       break;
     case ReadEnd::Damaged:
-      persistence::saveLogError("Decoding error in the save file " + path + " at offset " +
+      engine::logError("Decoding error in the save file " + path + " at offset " +
                                 std::to_string(result.decodedLength) + ": " + result.error + "; " +
                                 std::to_string(result.records) + " keys were read." + kept);
       break;
     case ReadEnd::Unreadable:
-      persistence::saveLogError("The save file " + path + " could not be read: " + result.error + ";" + kept);
+      engine::logError("The save file " + path + " could not be read: " + result.error + ";" + kept);
       break;
   }
 }
@@ -308,7 +329,7 @@ void ZRSaveData::reloadResources() {
     fs_->createDirectories(saveFileDirectory_);
     fileStream = fs_->openReadWrite(getPathToSavefile(), false);
   } catch (const SaveIoError& e) {
-    persistence::saveLogError(std::string("The save file could not be opened: ") + e.what());
+    engine::logError(std::string("The save file could not be opened: ") + e.what());
   }
 }
 
@@ -337,11 +358,11 @@ void ZRSaveData::checkFileStatus() {
       if (newInfo->device == oldInfo->device && newInfo->inode == oldInfo->inode) return;
       if (newInfo->size == oldInfo->size && newInfo->creationTime == oldInfo->creationTime) return;
     }
-    persistence::saveLog("Copying old Save File " + oldPath + " to new Location " + newPath);
+    engine::log("Copying old Save File " + oldPath + " to new Location " + newPath);
     fs_->createDirectories(saveFileDirectory_);
     if (newInfo) {
       persistence::copyFileAtomically(*fs_, newPath, newPath + BACKUP_SUFFIX);
-      persistence::saveLog("The replaced save file is kept as " + newPath + BACKUP_SUFFIX);
+      engine::log("The replaced save file is kept as " + newPath + BACKUP_SUFFIX);
     }
     persistence::copyFileAtomically(*fs_, oldPath, newPath);
     fs_->remove(oldPath);
@@ -352,7 +373,7 @@ void ZRSaveData::checkFileStatus() {
       // start moves it again and keeps the newer file as the backup.
     }
   } catch (const SaveIoError& e) {
-    persistence::saveLogError(std::string("The old save file could not be moved: ") + e.what());
+    engine::logError(std::string("The old save file could not be moved: ") + e.what());
   }
 }
 
@@ -363,7 +384,7 @@ bool ZRSaveData::replaceFileContents(std::span<const uint8_t> bytes) {
     fs_->createDirectories(saveFileDirectory_);
     persistence::replaceFileAtomically(*fs_, getPathToSavefile(), bytes);
   } catch (const SaveIoError& e) {
-    persistence::saveLogError(std::string("The save file could not be replaced: ") + e.what());
+    engine::logError(std::string("The save file could not be replaced: ") + e.what());
     written = false;
   }
   onApplicationPause(false);
@@ -376,7 +397,7 @@ std::optional<std::vector<uint8_t>> ZRSaveData::readFileContents() {
   try {
     return persistence::readWholeFile(*fs_, getPathToSavefile());
   } catch (const SaveIoError& e) {
-    persistence::saveLogError(std::string("The save file could not be read: ") + e.what());
+    engine::logError(std::string("The save file could not be read: ") + e.what());
     return std::nullopt;
   }
 }

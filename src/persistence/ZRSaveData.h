@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "persistence/NrbfCodec.h"
 #include "persistence/SaveFileFormat.h"
 #include "persistence/SaveFileLayer.h"
@@ -26,7 +27,11 @@ class SaveTypeMismatch : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
-class ZRSaveData {
+// A component of the first scene that marks itself to survive scene loads; a second copy destroys its
+// object. It can also run without an engine (the save inspector, tests) when given its directories.
+class ZRSaveData : public engine::Component {
+  QUORK_COMPONENT(ZRSaveData)
+
  public:
   static constexpr const char* SAVEFILE_NAME = "save.zr2";
 
@@ -53,22 +58,27 @@ class ZRSaveData {
     bool complete() const { return end == persistence::ReadEnd::Complete; }
   };
 
+  // Made by content: the directories are the engine's data directory and its legacy directory.
+  ZRSaveData();
   // `saveFileDirectory` is the private files directory; `oldPersistentDirectory` is where an older
   // version kept the file (empty: there is none).
   ZRSaveData(std::string saveFileDirectory, std::string oldPersistentDirectory,
              std::shared_ptr<persistence::SaveFileSystem> fileSystem = persistence::posixSaveFileSystem());
-  ~ZRSaveData();
-  ZRSaveData(const ZRSaveData&) = delete;
-  ZRSaveData& operator=(const ZRSaveData&) = delete;
+  // A copy takes the configuration only, never the dictionary or the open file.
+  ZRSaveData(const ZRSaveData& other);
+  ~ZRSaveData() override;
 
-  // Lifecycle. onCreated() claims `instance` (a later store while one lives is a duplicate and does
-  // nothing else) and then open()s: it moves an old file, opens the file and reads all of it.
+  // Lifecycle. onCreated() claims `instance` (a later store while one lives is a duplicate: it
+  // destroys its object and does nothing else), marks its object to survive scene loads and then
+  // open()s: it moves an old file, opens the file and reads all of it.
+  void awake() override { onCreated(); }
   void onCreated();
   void open();
   bool isDuplicate() const { return duplicate_; }
   // Paused: writes every marked key and closes the file. Resumed: reopens it (nothing is re-read).
-  void onApplicationPause(bool paused);
+  void onApplicationPause(bool paused) override;
   // Only releases the file; marked keys reach the file through the pause before the application ends.
+  void onDestroy() override { onDestroyed(); }
   void onDestroyed();
 
   // Stores the value in memory and marks the key when it changed. Nothing reaches the file until
@@ -169,6 +179,7 @@ class ZRSaveData {
   void writeEncodedRecord(const std::string& key, SaveInfo& info);
   void keepDamagedFile();
 
+  bool directoriesFromEngine_ = false;
   std::string saveFileDirectory_;
   std::string oldPersistentDirectory_;
   std::shared_ptr<persistence::SaveFileSystem> fs_;
