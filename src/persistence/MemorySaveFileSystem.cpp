@@ -44,21 +44,16 @@ class MemoryFile final : public SaveFile {
 
   void truncate(int64_t length) override {
     fs_->step("truncate");
-    inode_->data.resize(static_cast<size_t>(length));
+    inode_->truncate(length);
   }
 
   void sync() override {
     fs_->step("sync");
-    inode_->durable = inode_->data;
+    inode_->sync();
   }
 
  private:
-  void write(int64_t offset, std::span<const uint8_t> bytes) {
-    auto& data = inode_->data;
-    size_t end = static_cast<size_t>(offset) + bytes.size();
-    if (data.size() < end) data.resize(end);
-    std::copy(bytes.begin(), bytes.end(), data.begin() + offset);
-  }
+  void write(int64_t offset, std::span<const uint8_t> bytes) { inode_->write(offset, bytes); }
 
   std::shared_ptr<MemorySaveFileSystem> fs_;
   std::shared_ptr<MemorySaveFileSystem::Inode> inode_;
@@ -66,7 +61,34 @@ class MemoryFile final : public SaveFile {
   bool writable_;
 };
 
+void writeInto(std::vector<uint8_t>& data, int64_t offset, std::span<const uint8_t> bytes) {
+  size_t end = static_cast<size_t>(offset) + bytes.size();
+  if (data.size() < end) data.resize(end);
+  std::copy(bytes.begin(), bytes.end(), data.begin() + offset);
+}
+
 }  // namespace
+
+void MemorySaveFileSystem::Inode::write(int64_t offset, std::span<const uint8_t> bytes) {
+  writeInto(data, offset, bytes);
+  unsynced.push_back({offset, std::vector<uint8_t>(bytes.begin(), bytes.end()), false});
+}
+
+void MemorySaveFileSystem::Inode::truncate(int64_t length) {
+  data.resize(static_cast<size_t>(length));
+  unsynced.push_back({length, {}, true});
+}
+
+void MemorySaveFileSystem::Inode::sync() {
+  for (const Change& c : unsynced) {
+    if (c.truncation) {
+      durable.resize(static_cast<size_t>(c.offset));
+    } else {
+      writeInto(durable, c.offset, c.bytes);
+    }
+  }
+  unsynced.clear();
+}
 
 void MemorySaveFileSystem::failAtStep(int64_t step, Fault fault) {
   failStep_ = step;
@@ -80,7 +102,10 @@ void MemorySaveFileSystem::restart() {
 
 void MemorySaveFileSystem::powerCut() {
   entries_ = durableEntries_;
-  for (auto& [path, inode] : entries_) inode->data = inode->durable;
+  for (auto& [path, inode] : entries_) {
+    inode->data = inode->durable;
+    inode->unsynced.clear();
+  }
   restart();
 }
 
@@ -141,7 +166,7 @@ std::unique_ptr<SaveFile> MemorySaveFileSystem::openReadWrite(const std::string&
     entries_[path] = inode;
   } else {
     inode = it->second;
-    if (truncate) inode->data.clear();
+    if (truncate) inode->truncate(0);
   }
   return std::make_unique<MemoryFile>(shared_from_this(), inode, path, true);
 }

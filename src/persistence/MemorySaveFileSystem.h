@@ -50,10 +50,20 @@ class MemorySaveFileSystem final : public SaveFileSystem, public std::enable_sha
   void syncDirectory(const std::string& path) override;
 
   struct Inode {
+    // A write (or, with an empty `bytes`, a truncation to `offset`) not yet synced.
+    struct Change {
+      int64_t offset;
+      std::vector<uint8_t> bytes;
+      bool truncation;
+    };
     std::vector<uint8_t> data;
     std::vector<uint8_t> durable;
+    std::vector<Change> unsynced;  // replayed onto `durable` by a sync, so a sync costs what was written
     int64_t creationTime = 0;
     uint64_t id = 0;
+    void write(int64_t offset, std::span<const uint8_t> bytes);
+    void truncate(int64_t length);
+    void sync();
   };
 
   // Counts one mutating step and throws when it is the faulty one. Returns whether the step is the
