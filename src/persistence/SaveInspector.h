@@ -1,0 +1,27 @@
+#pragma once
+// The save inspector behind `quork save`: lists, reads and sets keys of a save file from the command
+// line.
+//   quork save list              [--data-dir DIR]   one line per key: KEY<TAB>TYPE<TAB>VALUE, file order
+//   quork save get KEY           [--data-dir DIR]   the key's line
+//   quork save set KEY TYPE VALUE [--data-dir DIR]  TYPE: bool int long float string floats ints
+// Lists are comma-separated ("7,-3,12"); floats print in their shortest round-trip form. The data
+// directory defaults to $XDG_DATA_HOME/quork, else ~/.local/share/quork.
+// Exit codes: 0 ok, 1 a damaged or unreadable file or a missing key, 2 bad arguments.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "persistence/SaveValue.h"
+
+// argv starts at "save".
+int runSaveInspector(int argc, char** argv);
+int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+namespace persistence {
+
+// The inspector's text forms of values.
+std::string formatSaveValue(const SaveValue& value);
+std::optional<SaveValue> parseSaveValue(SaveValueType type, std::string_view text);
+
+}  // namespace persistence
