@@ -95,9 +95,11 @@ struct Batch {
 
 // The part of its image a sprite covers, as an affine map of the unit square (v up) onto texture uv.
 void spriteMap(const Sprite& s, const RenderTexture& t, glm::vec2& offset, glm::vec2& scale) {
+  // half a texel in from the rectangle's edges, so neighbours on the sheet never bleed in
   float iw = float(t.width), ih = float(t.height);
-  offset = {float(s.x) / iw, float(s.y + s.h) / ih};
-  scale = {float(s.w) / iw, -float(s.h) / ih};
+  float ix = s.w > 1 ? 0.5f : 0.0f, iy = s.h > 1 ? 0.5f : 0.0f;
+  offset = {(float(s.x) + ix) / iw, (float(s.y + s.h) - iy) / ih};
+  scale = {(float(s.w) - 2 * ix) / iw, -(float(s.h) - 2 * iy) / ih};
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // fixed step, drawn as it stands after the frame: no interpolation), paced to the target frame rate.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -42,10 +43,25 @@ std::string screenshotName(const RunOptions& o) {
 }
 
 int windowLoop(Engine& engine, const RunOptions& o) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "quork: no display to open a window on (%s); run ./play --headless (or quork --headless) to play without one\n",
-                 SDL_GetError());
+  const char* noDisplay = "quork: no display to open a window on (%s); run ./play --headless (or quork --headless) to play without one\n";
+  auto unset = [](const char* v) { return !std::getenv(v) || !*std::getenv(v); };
+  if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr, noDisplay, "neither DISPLAY nor WAYLAND_DISPLAY is set");
     return 1;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, noDisplay, SDL_GetError());
+    return 1;
+  }
+  {
+    // SDL falls back to its invisible drivers when there is no display; only take them when asked for
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      std::fprintf(stderr, noDisplay, ("only the " + driver + " video driver is available").c_str());
+      return 1;
+    }
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Window* win = SDL_CreateWindow("Quork", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
