@@ -2,6 +2,7 @@
 // Where frames go. The SDL back end draws with an SDL_Renderer, either into a window (accelerated or
 // software) or into an off-screen surface (the headless screenshot: always the software rasteriser,
 // so a run gives the same picture every time). The null back end draws nothing.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ class RenderBackend {
   virtual void present() {}
   // Writes the last frame as a PNG; false with a logged error when it cannot.
   virtual bool savePng(const std::string& file) { return false; }
+  // The last frame as 0xAARRGGBB pixels, row by row from the top (empty when nothing is drawn).
+  virtual std::vector<uint32_t> capture(int& width, int& height) {
+    width = height = 0;
+    return {};
+  }
 };
 
 class NullBackend : public RenderBackend {
@@ -93,6 +99,7 @@ class SdlBackend : public RenderBackend {
   void setLinearFilter(const RenderTexture* texture, bool linear) override;
   void present() override;
   bool savePng(const std::string& file) override;
+  std::vector<uint32_t> capture(int& width, int& height) override;
   SDL_Renderer* sdlRenderer() const { return renderer_; }
 
  private:

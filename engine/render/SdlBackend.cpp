@@ -223,6 +223,19 @@ void SdlBackend::present() {
   if (window_) SDL_RenderPresent(renderer_);
 }
 
+std::vector<uint32_t> SdlBackend::capture(int& width, int& height) {
+  SDL_RenderSetViewport(renderer_, nullptr);
+  glm::ivec2 size = outputSize();
+  std::vector<uint32_t> px(size_t(size.x) * size_t(size.y));
+  if (px.empty() || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), size.x * 4) != 0) {
+    width = height = 0;
+    return {};
+  }
+  width = size.x;
+  height = size.y;
+  return px;
+}
+
 bool SdlBackend::savePng(const std::string& file) {
   SDL_RenderSetViewport(renderer_, nullptr);
   glm::ivec2 size = outputSize();
