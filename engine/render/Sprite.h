@@ -18,6 +18,7 @@ class Sprite : public Resource {
   int x = 0, y = 0, w = 0, h = 0;  // pixels, y from the top of the image
   glm::vec2 pivot{0.5f, 0.5f};   // normalised, y from the bottom
   float pixelsPerUnit = 64;
+  int imageWidth = 0, imageHeight = 0;  // of the whole sheet, in pixels
   glm::vec2 sizeInUnits() const { return {float(w) / pixelsPerUnit, float(h) / pixelsPerUnit}; }
   // Filled by the renderer that uploads the image; opaque to everyone else.
   std::shared_ptr<void> texture;

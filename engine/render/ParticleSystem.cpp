@@ -1,0 +1,131 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+
+namespace engine {
+
+int ParticleBurst::drawCount() const {
+  if (maxCount <= minCount) return std::max(0, minCount);
+  return std::max(0, Random::range(minCount, maxCount + 1));
+}
+
+void ParticleSystem::start() {
+  if (playOnAwake && !playing_) play();
+}
+
+void ParticleSystem::play() {
+  if (playing_ && emitting_) return;
+  playing_ = true;
+  emitting_ = true;
+  time_ = 0;
+  emitCarry_ = 0;
+  burstDone_.assign(bursts.size(), false);
+}
+
+void ParticleSystem::stop() {
+  playing_ = false;
+  emitting_ = false;
+  particles_.clear();
+}
+
+void ParticleSystem::stopEmitting() { emitting_ = false; }
+
+void ParticleSystem::emit(int count) { emit(count, startRotation); }
+
+void ParticleSystem::emit(int count, float rotation) {
+  for (int i = 0; i < count; ++i) spawn(rotation);
+}
+
+void ParticleSystem::spawn(float rotation) {
+  if (int(particles_.size()) >= std::max(0, maxParticles)) return;
+  Particle p;
+  glm::vec3 pos = transform().position();
+  p.position = {pos.x, pos.y};
+  glm::vec3 up = transform().up();
+  float base = std::atan2(up.y, up.x);
+  float spread = glm::radians(shapeAngle);
+  float a = base + (spread > 0 ? Random::range(-spread, spread) : 0.0f);
+  p.velocity = glm::vec2(std::cos(a), std::sin(a)) * startSpeed;
+  p.rotation = rotation;
+  p.size = startSize;
+  p.color = startColor;
+  p.lifetime = p.startLifetime = std::max(1e-4f, startLifetime);
+  particles_.push_back(p);
+}
+
+void ParticleSystem::update() { simulate(Time::deltaTime()); }
+
+void ParticleSystem::simulate(float dt) {
+  if (dt <= 0) return;
+  if (playing_ && emitting_) {
+    time_ += dt;
+    if (burstDone_.size() != bursts.size()) burstDone_.assign(bursts.size(), false);
+    for (size_t i = 0; i < bursts.size(); ++i)
+      if (!burstDone_[i] && time_ >= bursts[i].time) {
+        burstDone_[i] = true;
+        emit(bursts[i].drawCount());
+      }
+    emitCarry_ += rateOverTime * dt;
+    int n = int(std::floor(emitCarry_));
+    emitCarry_ -= float(n);
+    emit(n);
+    if (time_ >= duration) {
+      if (looping && duration > 0) {
+        time_ = std::fmod(time_, duration);
+        burstDone_.assign(bursts.size(), false);
+        for (size_t i = 0; i < bursts.size(); ++i)  // bursts early in the new cycle
+          if (bursts[i].time <= time_) {
+            burstDone_[i] = true;
+            emit(bursts[i].drawCount());
+          }
+      } else {
+        emitting_ = false;
+      }
+    }
+  }
+  glm::vec2 g = Physics2D::gravity() * gravityModifier;
+  for (auto& p : particles_) {
+    p.lifetime -= dt;
+    if (p.lifetime <= 0) continue;
+    p.velocity += g * dt;
+    glm::vec2 next = p.position + p.velocity * dt;
+    if (collision.enabled && next != p.position) {
+      RaycastHit2D hit = Physics2D::linecast(p.position, next, collision.collidesWith);
+      if (hit && !hit.collider->isTrigger) {
+        p.lifetime -= collision.lifetimeLoss * p.startLifetime;
+        if (p.lifetime <= 1e-6f) {
+          p.lifetime = 0;
+          continue;
+        }
+        glm::vec2 n = glm::length(hit.normal) > 0 ? glm::normalize(hit.normal) : glm::vec2(0, 1);
+        glm::vec2 vn = glm::dot(p.velocity, n) * n, vt = p.velocity - vn;
+        p.velocity = (vt - vn * collision.bounce) * (1 - collision.dampen);
+        next = hit.point + n * 1e-3f;
+      }
+    }
+    p.position = next;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.lifetime <= 0; });
+  if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
+}
+
+RenderBounds ParticleSystem::bounds() const {
+  RenderBounds b;
+  for (auto& p : particles_) {
+    float h = p.size * 0.5f;
+    b.add(p.position - glm::vec2(h));
+    b.add(p.position + glm::vec2(h));
+  }
+  return b;
+}
+
+}  // namespace engine
