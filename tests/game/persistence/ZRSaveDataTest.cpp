@@ -473,4 +473,14 @@ TEST(SaveStoreErrors, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_FALSE(m.store->writeDataToDisk());
   EXPECT_EQ(m.file(), progress);
   EXPECT_FALSE(m.fs->file(m.path + ".tmp").has_value());
+
+  // Nor when only opening it failed, and it could be opened again by the time of the write.
+  m.fs->failReadsOf("");
+  m.fs->failAtStep(m.fs->steps() + 2, MemorySaveFileSystem::Fault::IoError);  // the open after the mkdir
+  m.open();
+  EXPECT_FALSE(m.store->isOpen());
+  EXPECT_EQ(m.store->readStatus().end, ReadEnd::Unreadable);
+  m.store->saveValue("playerCash", 1);
+  EXPECT_FALSE(m.store->writeDataToDisk());
+  EXPECT_EQ(m.file(), progress);
 }
