@@ -1,7 +1,6 @@
 #include "persistence/ZRSaveData.h"
 
 #include "engine/core/Engine.h"
-
 #include "engine/core/Log.h"
 
 using persistence::ReadEnd;
@@ -151,8 +150,8 @@ bool ZRSaveData::isMarked(const std::string& key) const {
 
 void ZRSaveData::typeMismatch(const std::string& key, const SaveValue& stored,
                               persistence::SaveValueType wanted) const {
-  throw SaveTypeMismatch("The save key \"" + key + "\" holds " + std::string(persistence::typeName(stored)) +
-                         ", not " + std::string(persistence::typeName(wanted)));
+  throw SaveTypeMismatch("The save key \"" + key + "\" holds " + std::string(persistence::typeName(stored)) + ", not " +
+                         std::string(persistence::typeName(wanted)));
 }
 
 // Writing.
@@ -313,13 +312,12 @@ void ZRSaveData::readDataFromDisk(bool reload) {
     case ReadEnd::Complete: break;
     case ReadEnd::CutShort:
       engine::logWarning("The save file " + path + " ends inside the record at offset " +
-                                  std::to_string(result.decodedLength) + " (" + result.error +
-                                  "); the rest is ignored." + kept);
+                         std::to_string(result.decodedLength) + " (" + result.error + "); the rest is ignored." + kept);
       break;
     case ReadEnd::Damaged:
       engine::logError("Decoding error in the save file " + path + " at offset " +
-                                std::to_string(result.decodedLength) + ": " + result.error + "; " +
-                                std::to_string(result.records) + " keys were read." + kept);
+                       std::to_string(result.decodedLength) + ": " + result.error + "; " +
+                       std::to_string(result.records) + " keys were read." + kept);
       break;
     case ReadEnd::Unreadable:
       engine::logError("The save file " + path + " could not be read: " + result.error +
