@@ -4,6 +4,9 @@ namespace engine {
 
 void registerPhysicsComponents();
 void registerRenderComponents();
+void registerAnimationComponents();
+void registerAudioComponents();
+void registerUiComponents();
 
 // The engine's own components live in a static library, so they are registered by hand.
 void registerBuiltinComponents() {
@@ -12,6 +15,9 @@ void registerBuiltinComponents() {
   done = true;
   registerPhysicsComponents();
   registerRenderComponents();
+  registerAnimationComponents();
+  registerAudioComponents();
+  registerUiComponents();
 }
 
 }  // namespace engine

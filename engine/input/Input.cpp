@@ -1,25 +1,193 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
+std::string lower(std::string s) {
+  for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct Pad {
+  std::set<std::string> buttons;       // lower case
+  std::map<std::string, float> axes;   // lower case, raw
+};
+
 struct State {
-  std::map<std::string, bool> buttons, keys;
+  // what every name reads now
+  std::map<std::string, bool> buttons;
   std::map<std::string, float> axes;
-  std::set<std::string> buttonDown, buttonUp, keyDown, keyUp;          // this frame
+  std::map<std::string, bool> keys;  // lower case
+  // the sources
+  std::map<std::string, bool> directButtons;
+  std::map<std::string, float> directAxes;
+  std::map<int, Pad> pads;
+  // frames
+  std::set<std::string> buttonDown, buttonUp, keyDown, keyUp;                    // this frame
   std::set<std::string> nextButtonDown, nextButtonUp, nextKeyDown, nextKeyUp;  // for the next frame
+  // pointers
+  struct PointerEntry {
+    Pointer p;
+    bool pendingDown = false, pendingUp = false;
+  };
+  std::vector<PointerEntry> pointerEntries;
+  std::vector<Pointer> pointers;
+  glm::vec2 mouse{0, 0};
+  // bindings
+  std::map<std::string, InputBinding> defaults, bindings;
+  float deadZone = 0.2f;
+  std::string dataDir;
 };
 State& st() {
   static State s;
   return s;
+}
+
+bool anyKey(const State& s, const std::vector<std::string>& keys) {
+  for (auto& k : keys) {
+    auto it = s.keys.find(lower(k));
+    if (it != s.keys.end() && it->second) return true;
+  }
+  return false;
+}
+bool padButtonHeld(const Pad& pad, const std::string& name) {
+  std::string n = lower(name);
+  if (n == "lefttrigger" || n == "righttrigger") {
+    auto it = pad.axes.find(n);
+    return it != pad.axes.end() && it->second > 0.5f;
+  }
+  return pad.buttons.count(n) > 0;
+}
+bool anyPadButton(const State& s, const std::vector<std::string>& names) {
+  for (auto& [id, pad] : s.pads)
+    for (auto& n : names)
+      if (padButtonHeld(pad, n)) return true;
+  return false;
+}
+float applyDeadZone(float v, float dz) {
+  float a = std::fabs(v);
+  if (a <= dz) return 0;
+  float scaled = dz < 1 ? (a - dz) / (1 - dz) : 0;
+  return std::copysign(std::min(scaled, 1.0f), v);
+}
+// The larger in size of two readings, so that one device never cancels another.
+float stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+
+// Works out every name from its sources and records the names that changed.
+void refresh() {
+  State& s = st();
+  std::set<std::string> names;
+  for (auto& [n, b] : s.bindings) names.insert(n);
+  for (auto& [n, b] : s.directButtons) names.insert(n);
+  for (auto& [n, v] : s.directAxes) names.insert(n);
+  for (auto& n : names) {
+    bool direct = false;
+    if (auto it = s.directButtons.find(n); it != s.directButtons.end()) direct = it->second;
+    float value = 0;
+    if (auto it = s.directAxes.find(n); it != s.directAxes.end()) value = it->second;
+    bool held = direct;
+    if (direct) value = stronger(value, 1.0f);
+    if (auto it = s.bindings.find(n); it != s.bindings.end()) {
+      const InputBinding& b = it->second;
+      bool pos = anyKey(s, b.positive) || anyPadButton(s, b.padPositive);
+      bool neg = anyKey(s, b.negative) || anyPadButton(s, b.padNegative);
+      value = stronger(value, float(int(pos) - int(neg)));
+      held = held || pos || neg;
+      for (auto& [id, pad] : s.pads)
+        for (auto& axis : b.padAxes) {
+          auto a = pad.axes.find(lower(axis));
+          if (a == pad.axes.end()) continue;
+          float v = applyDeadZone(a->second, s.deadZone);
+          value = stronger(value, v);
+          if (std::fabs(v) >= 0.5f) held = true;
+        }
+    }
+    bool was = s.buttons.count(n) && s.buttons[n];
+    s.buttons[n] = held;
+    s.axes[n] = std::clamp(value, -1.0f, 1.0f);
+    if (held && !was) s.nextButtonDown.insert(n);
+    if (!held && was) s.nextButtonUp.insert(n);
+  }
+}
+
+std::vector<std::string> stringList(const nlohmann::json& j, const std::string& where) {
+  if (!j.is_array()) throw std::runtime_error(where + ": expected a list of names");
+  std::vector<std::string> out;
+  for (auto& v : j) {
+    if (!v.is_string()) throw std::runtime_error(where + ": expected a list of names");
+    out.push_back(v.get<std::string>());
+  }
+  return out;
+}
+
+InputBinding bindingFromJson(const nlohmann::json& j, const std::string& where) {
+  if (!j.is_object()) throw std::runtime_error(where + ": expected an object");
+  InputBinding b;
+  for (auto& [k, v] : j.items()) {
+    if (k == "positive") b.positive = stringList(v, where + "." + k);
+    else if (k == "negative") b.negative = stringList(v, where + "." + k);
+    else if (k == "padPositive") b.padPositive = stringList(v, where + "." + k);
+    else if (k == "padNegative") b.padNegative = stringList(v, where + "." + k);
+    else if (k == "padAxes") b.padAxes = stringList(v, where + "." + k);
+    else throw std::runtime_error(where + "." + k + ": unknown field");
+  }
+  return b;
+}
+
+nlohmann::json bindingToJson(const InputBinding& b) {
+  nlohmann::json j = nlohmann::json::object();
+  auto put = [&](const char* k, const std::vector<std::string>& v) {
+    if (!v.empty()) j[k] = v;
+  };
+  put("positive", b.positive);
+  put("negative", b.negative);
+  put("padPositive", b.padPositive);
+  put("padNegative", b.padNegative);
+  put("padAxes", b.padAxes);
+  return j;
+}
+
+bool writeSettings() {
+  std::string path = Input::settingsPath();
+  if (path.empty()) return false;
+  nlohmann::json j;
+  j["version"] = 1;
+  j["bindings"] = nlohmann::json::object();
+  for (auto& [n, b] : st().bindings) j["bindings"][n] = bindingToJson(b);
+  std::error_code ec;
+  std::filesystem::create_directories(st().dataDir, ec);
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << j.dump(2) << "\n";
+    out.flush();
+    if (!out) {
+      logError("cannot write the input settings '" + tmp + "'");
+      std::filesystem::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    logError("cannot replace the input settings '" + path + "': " + ec.message());
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -34,27 +202,99 @@ bool Input::getButton(const std::string& name) {
 bool Input::getButtonDown(const std::string& name) { return st().buttonDown.count(name) > 0; }
 bool Input::getButtonUp(const std::string& name) { return st().buttonUp.count(name) > 0; }
 bool Input::getKey(const std::string& key) {
-  auto it = st().keys.find(key);
+  auto it = st().keys.find(lower(key));
   return it != st().keys.end() && it->second;
 }
-bool Input::getKeyDown(const std::string& key) { return st().keyDown.count(key) > 0; }
-bool Input::getKeyUp(const std::string& key) { return st().keyUp.count(key) > 0; }
+bool Input::getKeyDown(const std::string& key) { return st().keyDown.count(lower(key)) > 0; }
+bool Input::getKeyUp(const std::string& key) { return st().keyUp.count(lower(key)) > 0; }
 
 void Input::setButton(const std::string& name, bool held) {
-  bool was = getButton(name);
-  st().buttons[name] = held;
-  if (held && !was) st().nextButtonDown.insert(name);
-  if (!held && was) st().nextButtonUp.insert(name);
+  st().directButtons[name] = held;
+  refresh();
 }
 void Input::setAxis(const std::string& name, float value) {
-  st().axes[name] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+  st().directAxes[name] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+  refresh();
 }
 void Input::setKey(const std::string& key, bool held) {
-  bool was = getKey(key);
-  st().keys[key] = held;
-  if (held && !was) st().nextKeyDown.insert(key);
-  if (!held && was) st().nextKeyUp.insert(key);
+  std::string k = lower(key);
+  bool was = getKey(k);
+  st().keys[k] = held;
+  if (held && !was) st().nextKeyDown.insert(k);
+  if (!held && was) st().nextKeyUp.insert(k);
+  refresh();
 }
+
+void Input::setPadConnected(int pad, bool connected) {
+  if (connected) st().pads[pad];
+  else st().pads.erase(pad);
+  refresh();
+}
+void Input::setPadButton(int pad, const std::string& button, bool held) {
+  Pad& p = st().pads[pad];
+  if (held) p.buttons.insert(lower(button));
+  else p.buttons.erase(lower(button));
+  refresh();
+}
+void Input::setPadAxis(int pad, const std::string& axis, float value) {
+  st().pads[pad].axes[lower(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+  refresh();
+}
+int Input::padCount() { return int(st().pads.size()); }
+float Input::padDeadZone() { return st().deadZone; }
+
+const std::vector<Pointer>& Input::pointers() { return st().pointers; }
+const Pointer* Input::pointer(int id) {
+  for (auto& p : st().pointers)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+glm::vec2 Input::mousePosition() { return st().mouse; }
+
+void Input::pointerDown(int id, glm::vec2 position, bool touch) {
+  auto& list = st().pointerEntries;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& e) { return e.p.id == id; });
+  if (it == list.end()) {
+    list.push_back({});
+    it = list.end() - 1;
+  }
+  it->p.id = id;
+  it->p.position = position;
+  it->p.touch = touch;
+  it->p.held = true;
+  it->pendingDown = true;
+  it->pendingUp = false;
+  if (!touch) {
+    st().mouse = position;
+    setKey("Mouse" + std::to_string(id), true);
+  }
+}
+void Input::pointerMove(int id, glm::vec2 position) {
+  for (auto& e : st().pointerEntries)
+    if (e.p.id == id) e.p.position = position;
+}
+void Input::pointerUp(int id, glm::vec2 position) {
+  for (auto& e : st().pointerEntries)
+    if (e.p.id == id && e.p.held) {
+      e.p.position = position;
+      e.p.held = false;
+      e.pendingUp = true;
+    }
+  auto& list = st().pointerEntries;
+  bool touch = false;
+  for (auto& e : list)
+    if (e.p.id == id) touch = e.p.touch;
+  if (!touch) {
+    st().mouse = position;
+    setKey("Mouse" + std::to_string(id), false);
+  }
+}
+void Input::mouseMoved(glm::vec2 position) {
+  st().mouse = position;
+  for (auto& e : st().pointerEntries)
+    if (!e.p.touch && e.p.held) e.p.position = position;
+}
+
 void Input::beginFrame() {
   State& s = st();
   s.buttonDown = std::move(s.nextButtonDown);
@@ -65,8 +305,85 @@ void Input::beginFrame() {
   s.nextButtonUp.clear();
   s.nextKeyDown.clear();
   s.nextKeyUp.clear();
+  // pointers lifted last frame leave; the others take the changes since then
+  auto& list = s.pointerEntries;
+  list.erase(std::remove_if(list.begin(), list.end(), [](auto& e) { return e.p.up && !e.pendingDown; }), list.end());
+  s.pointers.clear();
+  for (auto& e : list) {
+    e.p.down = e.pendingDown;
+    e.p.up = e.pendingUp;
+    e.pendingDown = e.pendingUp = false;
+    s.pointers.push_back(e.p);
+  }
 }
+
 void Input::reset() { st() = State{}; }
+
+void Input::configure(const std::string& projectInputJson, const std::string& dataDir) {
+  State& s = st();
+  s.dataDir = dataDir;
+  s.defaults.clear();
+  s.deadZone = 0.2f;
+  if (!projectInputJson.empty()) {
+    nlohmann::json j = nlohmann::json::parse(projectInputJson, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) throw std::runtime_error("input: expected an object");
+    for (auto& [k, v] : j.items()) {
+      if (k == "padDeadZone") {
+        if (!v.is_number() || v.get<double>() < 0 || v.get<double>() >= 1)
+          throw std::runtime_error("input.padDeadZone: expected a number from 0 up to 1");
+        s.deadZone = v.get<float>();
+      } else if (k == "bindings") {
+        if (!v.is_object()) throw std::runtime_error("input.bindings: expected {name: binding}");
+        for (auto& [n, b] : v.items()) s.defaults[n] = bindingFromJson(b, "input.bindings." + n);
+      } else {
+        throw std::runtime_error("input." + k + ": unknown field");
+      }
+    }
+  }
+  s.bindings = s.defaults;
+  std::string path = settingsPath();
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::exists(path, ec)) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+    try {
+      if (j.is_discarded() || !j.is_object() || !j.contains("bindings") || !j["bindings"].is_object())
+        throw std::runtime_error("not an input settings file");
+      std::map<std::string, InputBinding> saved = s.defaults;
+      for (auto& [n, b] : j["bindings"].items())
+        if (saved.count(n)) saved[n] = bindingFromJson(b, n);  // names the game no longer has are dropped
+      s.bindings = std::move(saved);
+    } catch (const std::exception& e) {
+      logWarning("input settings '" + path + "' ignored: " + e.what());
+    }
+  }
+  refresh();
+}
+
+const std::map<std::string, InputBinding>& Input::bindings() { return st().bindings; }
+const std::map<std::string, InputBinding>& Input::defaultBindings() { return st().defaults; }
+
+bool Input::rebind(const std::string& name, const InputBinding& binding) {
+  auto it = st().bindings.find(name);
+  if (it == st().bindings.end()) return false;
+  it->second = binding;
+  refresh();
+  return writeSettings();
+}
+
+bool Input::resetBindings() {
+  st().bindings = st().defaults;
+  refresh();
+  std::string path = settingsPath();
+  if (path.empty()) return true;
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  return !ec;
+}
+
+std::string Input::settingsPath() { return st().dataDir.empty() ? std::string() : st().dataDir + "/input.json"; }
 
 std::vector<Input::Action> Input::parseScript(const std::string& text) {
   std::vector<Action> out;

@@ -132,6 +132,12 @@ void Physics2D::simulate(float dt) {
   std::vector<PairKey> stay = triggerOrder_;
   std::vector<Event> events = std::move(pending_);
   pending_.clear();
+  // within one step, events go out in the order of the colliders' creation, not Box2D's pair order
+  std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+    auto kx = x.rawA && x.rawB ? key(x.rawA, x.rawB) : PairKey{0, 0};
+    auto ky = y.rawA && y.rawB ? key(y.rawA, y.rawB) : PairKey{0, 0};
+    return kx < ky;
+  });
   std::set<PairKey> begun;
   for (auto& e : events)
     if (e.kind == Event::TriggerEnter && e.a && e.b) begun.insert(key(e.a.get(), e.b.get()));

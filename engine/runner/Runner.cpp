@@ -11,6 +11,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiInput.h"
 
 namespace engine {
 
@@ -131,6 +132,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 
 int runGame(const RunOptions& options) {
   Log::setEcho(options.echoLog);
+  Log::clear();  // the dump shows this run's log
   EngineConfig cfg;
   if (!options.contentDir.empty()) cfg.contentDir = options.contentDir;
   cfg.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
@@ -159,6 +161,11 @@ int runGame(const RunOptions& options) {
   Engine engine(cfg);
   try {
     engine.loadProject();
+    try {
+      Input::configure(engine.project().rawInput, cfg.dataDir);
+    } catch (const std::runtime_error& e) {
+      throw ContentError(std::string("project.json: ") + e.what());
+    }
     for (auto& setup : gameSetups()) setup(engine);
     if (!options.headless && !windowLoop) {
       // a build without the window layer runs headless
@@ -172,10 +179,13 @@ int runGame(const RunOptions& options) {
       return 2;
     }
     InputScript player(std::move(script));
-    auto applyScript = [&player, &engine]() { player.apply(engine, Time::state().frameTime); };
+    auto applyScript = [&player, &engine]() {
+      for (auto& a : player.apply(engine, Time::state().frameTime))
+        if (a.verb == "click") UiInput::click(a.name);
+    };
     engine.frameHooks().insert(engine.frameHooks().begin(), Engine::FrameHooks{[applyScript] {
-                                                                                 Input::beginFrame();
                                                                                  applyScript();
+                                                                                 Input::beginFrame();
                                                                                },
                                                                                {}});
     engine.loadSceneNow(first);

@@ -1,7 +1,95 @@
 #include "engine/ui/UiDrawList.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiInput.h"
+#include "engine/ui/UiTree.h"
+
 namespace engine {
-// Until the interface toolkit is built there is nothing to draw.
-std::vector<UiDrawItem> collectUiDrawList(int, int) __attribute__((weak));
-std::vector<UiDrawItem> collectUiDrawList(int, int) { return {}; }
+
+namespace {
+Canvas* enabledCanvas(const GameObject* o) {
+  for (auto* c : o->getComponents<Canvas>())
+    if (c->enabled()) return c;
+  return nullptr;
+}
+
+void collectBelow(GameObject* o, Canvas* root, Canvas* nearest, std::vector<UiGraphicEntry>& out) {
+  if (!o->activeSelf()) return;
+  if (Canvas* c = enabledCanvas(o)) nearest = c;
+  for (auto& comp : o->components())
+    if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) out.push_back({g, root, nearest});
+  for (auto& child : o->children()) collectBelow(child.get(), root, nearest, out);
+}
+
+UiDrawItem::Align alignOf(TextAnchor a) { return UiDrawItem::Align(int(a)); }
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
+
+std::vector<UiGraphicEntry> collectUiGraphics() {
+  std::vector<UiGraphicEntry> out;
+  Engine* e = Engine::current();
+  if (!e) return out;
+  std::vector<Canvas*> roots;
+  for (GameObject* o : e->allObjects(false))
+    if (Canvas* c = enabledCanvas(o); c && c->isRootCanvas()) roots.push_back(c);
+  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* c : roots) collectBelow(c->gameObject(), c, c, out);
+  return out;
+}
+
+std::vector<UiDrawItem> collectUiDrawList(int w, int h) {
+  if (w > 0 && h > 0) UiInput::setScreenSize(w, h);
+  std::vector<UiDrawItem> items;
+  for (const UiGraphicEntry& en : collectUiGraphics()) {
+    GameObject* o = en.graphic->gameObject();
+    UiRect r;
+    if (!screenRectOf(o, w, h, r)) continue;
+    float scale = en.root->scaleFactor(w, h);
+    float alpha = groupStateOf(o).alpha;
+    UiDrawItem item;
+    item.min = {r.x, r.y};
+    item.max = {r.x + r.width, r.y + r.height};
+    if (auto* img = dynamic_cast<Image*>(en.graphic)) {
+      item.kind = UiDrawItem::Kind::Image;
+      item.color = times(img->color, img->tint);
+      item.color.a *= alpha;
+      item.sprite = img->sprite;
+      if (img->preserveAspect && img->sprite && img->sprite->w > 0 && img->sprite->h > 0 && r.width > 0 && r.height > 0) {
+        // the largest rectangle of the sprite's shape, centred in the image's rectangle
+        float aspect = float(img->sprite->w) / float(img->sprite->h);
+        glm::vec2 size = r.width / r.height > aspect ? glm::vec2(r.height * aspect, r.height) : glm::vec2(r.width, r.width / aspect);
+        glm::vec2 c = r.center();
+        item.min = c - size / 2.0f;
+        item.max = c + size / 2.0f;
+      }
+    } else if (auto* txt = dynamic_cast<Text*>(en.graphic)) {
+      item.kind = UiDrawItem::Kind::Text;
+      item.runs = txt->runs();
+      if (item.runs.empty()) continue;
+      item.color = txt->tint;  // the runs carry the text's own colours
+      item.color.a *= alpha;
+      UiFrame f;
+      uiFrameOf(o, w, h, f);
+      item.fontSize = float(txt->fontSize) * scale * std::abs(f.scale.y);
+      item.align = alignOf(txt->alignment);
+      item.wrap = txt->wrap;
+      if (auto* outline = o->getComponent<Outline>(); outline && outline->enabled()) {
+        item.outline = true;
+        item.outlineColor = outline->effectColor;
+        item.outlineColor.a *= alpha;
+      }
+    } else {
+      continue;
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
 }  // namespace engine

@@ -6,6 +6,7 @@ using namespace engine;
 
 QUORK_REGISTER_COMPONENT(TriggerLogger);
 QUORK_REGISTER_COMPONENT(SandboxClock);
+QUORK_REGISTER_COMPONENT(SandboxCounter);
 
 void TriggerLogger::onTriggerEnter2D(Collider2D* other) {
   ++entered;
@@ -33,4 +34,14 @@ Sequence SandboxClock::tick() {
 void SandboxClock::ring() {
   rang = true;
   log("delayed call at " + std::to_string(Time::time()));
+}
+
+void SandboxCounter::count(int by) {
+  clicks += by;
+  log("button clicked, count " + std::to_string(clicks));
+  show();
+}
+
+void SandboxCounter::show() {
+  if (Text* t = label.get()) t->text = "Clicks: <color=#00ff00>" + std::to_string(clicks) + "</color>";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small components of the engine sandbox scene: they make the core's behaviour visible in the log.
 #include "engine/core/Engine.h"
+#include "engine/ui/Graphic.h"
 
 class TriggerLogger : public engine::Component {
   QUORK_COMPONENT(TriggerLogger)
@@ -39,4 +40,23 @@ class SandboxClock : public engine::Component {
 
  private:
   engine::Sequence tick();
+};
+
+// Counts the clicks of the sandbox button (bound to "Count" in the scene) and shows them in a text.
+class SandboxCounter : public engine::Component {
+  QUORK_COMPONENT(SandboxCounter)
+ public:
+  int clicks = 0;
+  engine::Ref<engine::Text> label;
+  template <class D>
+  static void describe(D& d) {
+    d.field("clicks", &SandboxCounter::clicks);
+    d.field("label", &SandboxCounter::label);
+    d.op("Count", &SandboxCounter::count);
+  }
+  void start() override { show(); }
+  void count(int by);
+
+ private:
+  void show();
 };

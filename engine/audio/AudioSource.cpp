@@ -1,0 +1,139 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+void registerAudioResources();  // AudioClip.cpp
+
+namespace {
+std::vector<AudioListener*>& listeners() {
+  static std::vector<AudioListener*> l;
+  return l;
+}
+}  // namespace
+
+void AudioListener::setVolume(float volume) { AudioSystem::instance().setMasterVolume(volume); }
+float AudioListener::volume() { return AudioSystem::instance().masterVolume(); }
+AudioListener* AudioListener::current() { return listeners().empty() ? nullptr : listeners().back(); }
+void AudioListener::onEnable() { listeners().push_back(this); }
+void AudioListener::onDisable() { std::erase(listeners(), this); }
+
+AudioSource::AudioSource(const AudioSource& other)
+    : Component(other),
+      clip(other.clip),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
+      volume(other.volume),
+      spatialBlend(other.spatialBlend),
+      minDistance(other.minDistance),
+      maxDistance(other.maxDistance) {}  // a copy plays nothing of the original's
+
+float AudioSource::heardVolume(float base) const {
+  float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
+  AudioListener* l = AudioListener::current();
+  if (blend <= 0 || !l || !gameObject()) return base;
+  glm::vec3 d = transform().position() - l->transform().position();
+  float dist = std::sqrt(d.x * d.x + d.y * d.y);
+  float near = std::max(minDistance, 1e-3f);
+  // inverse distance beyond the near distance, silent past the far one
+  float placed = dist >= maxDistance ? 0.0f : dist <= near ? 1.0f : near / dist;
+  return base * ((1 - blend) + blend * placed);
+}
+
+float AudioSource::heardPan() const {
+  float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
+  AudioListener* l = AudioListener::current();
+  if (blend <= 0 || !l || !gameObject()) return 0;
+  float dx = transform().position().x - l->transform().position().x;
+  float width = std::max(minDistance, 1e-3f) * 10;  // fully to one side ten near distances away
+  return blend * std::clamp(dx / width, -1.0f, 1.0f);
+}
+
+void AudioSource::play() {
+  AudioSystem& a = AudioSystem::instance();
+  if (voice_) a.stop(voice_);
+  voice_ = clip ? a.play(clip, heardVolume(volume), heardPan(), loop) : 0;
+}
+
+void AudioSource::stop() {
+  AudioSystem& a = AudioSystem::instance();
+  if (voice_) a.stop(voice_);
+  voice_ = 0;
+  for (auto& [v, scale] : oneShots_) a.stop(v);
+  oneShots_.clear();
+}
+
+bool AudioSource::isPlaying() const {
+  AudioSystem& a = AudioSystem::instance();
+  if (a.isPlaying(voice_)) return true;
+  for (auto& [v, scale] : oneShots_)
+    if (a.isPlaying(v)) return true;
+  return false;
+}
+
+void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& shot, float volumeScale) {
+  if (!shot) return;
+  if (int v = AudioSystem::instance().play(shot, heardVolume(volume * volumeScale), heardPan(), false))
+    oneShots_.emplace_back(v, volumeScale);
+}
+
+void AudioSource::playClipAtPoint(const std::shared_ptr<AudioClip>& shot, const glm::vec3& position, float volume) {
+  if (!shot) return;
+  Engine& e = Engine::instance();
+  GameObject* o = e.createObject("One shot audio");
+  o->transform().setPosition(position);
+  auto* s = o->addComponent<AudioSource>();
+  s->playOnAwake = false;
+  s->spatialBlend = 1;
+  s->volume = volume;
+  s->clip = shot;
+  s->play();
+  e.destroy(o, std::max(shot->length, 0.0f) + 0.05f);
+}
+
+void AudioSource::onEnable() {
+  if (playOnAwake && clip) play();
+}
+
+void AudioSource::onDisable() { stop(); }
+
+void AudioSource::update() {
+  AudioSystem& a = AudioSystem::instance();
+  // follow the volume, the object and the listener while sounds play
+  if (voice_ && a.isPlaying(voice_)) a.setVoice(voice_, heardVolume(volume), heardPan());
+  std::erase_if(oneShots_, [&](auto& s) { return !a.isPlaying(s.first); });
+  for (auto& [v, scale] : oneShots_) a.setVoice(v, heardVolume(volume * scale), heardPan());
+}
+
+void registerAudioComponents() {
+  registerComponent<AudioSource>();
+  registerComponent<AudioListener>();
+  registerAudioResources();
+  // what is sounding at the end of a run, for scripted checks
+  registerDumpSection("audio", [] {
+    AudioSystem& a = AudioSystem::instance();
+    std::string out = "{\"volume\": " + std::to_string(a.masterVolume()) + ", \"voices\": [";
+    bool first = true;
+    for (auto& v : a.voices()) {
+      std::string path;
+      for (char c : v.clip->path) {
+        if (c == '"' || c == '\\') path += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) path += c;
+      }
+      out += std::string(first ? "" : ", ") + "{\"clip\": \"" + path + "\", \"volume\": " + std::to_string(v.volume) +
+             ", \"loop\": " + (v.loop ? "true" : "false") + "}";
+      first = false;
+    }
+    return out + "]}";
+  });
+}
+
+}  // namespace engine

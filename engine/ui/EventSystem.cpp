@@ -1,0 +1,281 @@
+#include "engine/ui/EventSystem.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiInput.h"
+#include "engine/ui/UiTree.h"
+
+namespace engine {
+
+namespace {
+glm::ivec2 screen{1280, 720};
+
+PointerHandler* handlerOf(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
+
+// The nearest enabled component at or above o that takes presses (or drags).
+Component* findHandler(GameObject* o, bool drag) {
+  for (GameObject* p = o; p; p = p->parent())
+    for (auto& c : p->components())
+      if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->enabled() && (drag ? h->handlesDrag() : h->handlesPress()))
+        return c.get();
+  return nullptr;
+}
+
+bool raycasterOn(Canvas* c) {
+  if (!c || !c->gameObject()) return false;
+  for (auto* r : c->gameObject()->getComponents<GraphicRaycaster>())
+    if (r->enabled()) return true;
+  return false;
+}
+}  // namespace
+
+Graphic* raycastUi(glm::vec2 p, int w, int h) {
+  std::vector<UiGraphicEntry> all = collectUiGraphics();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    Graphic* g = it->graphic;
+    if (!g->raycastTarget || !raycasterOn(it->nearest)) continue;
+    GameObject* o = g->gameObject();
+    if (!groupStateOf(o).blocksRaycasts) continue;
+    UiRect r;
+    if (screenRectOf(o, w, h, r) && r.contains(p)) return g;
+  }
+  return nullptr;
+}
+
+// ---- event system ----
+
+namespace {
+// Enabled event systems in the order they were enabled; widgets ask for the current one every frame.
+// Held by reference: a system that goes without being disabled (engine shut down) tests absent.
+std::vector<Ref<EventSystem>>& enabledSystems() {
+  static std::vector<Ref<EventSystem>> v;
+  return v;
+}
+}  // namespace
+
+void EventSystem::onEnable() { enabledSystems().push_back(Ref<EventSystem>(this)); }
+
+void EventSystem::onDisable() {
+  std::erase_if(enabledSystems(), [this](const Ref<EventSystem>& r) { return !r || r.get() == this; });
+}
+
+EventSystem* EventSystem::current() {
+  auto& v = enabledSystems();
+  std::erase_if(v, [](const Ref<EventSystem>& r) { return !r; });
+  for (auto& r : v) {
+    EventSystem* es = r.get();
+    if (es->enabled() && !es->isDestroying() && es->gameObject() && !es->gameObject()->isBeingDestroyed()) return es;
+  }
+  return nullptr;
+}
+
+EventSystem* EventSystem::ensure() {
+  if (EventSystem* es = current()) return es;
+  Engine* e = Engine::current();
+  if (!e) return nullptr;
+  GameObject* o = e->createObject("EventSystem");
+  auto* es = o->addComponent<EventSystem>();
+  o->addComponent<TouchInputModule>();
+  return es;
+}
+
+void EventSystem::setSelectedGameObject(GameObject* o) {
+  GameObject* old = selected_.get();
+  if (old == o) return;
+  selected_ = Ref<GameObject>(o);
+  for (GameObject* g : {old, o})
+    if (g)
+      for (auto* s : g->getComponents<Selectable>()) s->evaluateAndTransition();
+}
+
+void EventSystem::start() {
+  if (!selected_ && firstSelected) selected_ = firstSelected;
+}
+
+// ---- the touch input module ----
+
+// Widgets that a pointer holds or hovers let go, so none keeps a pressed look.
+void TouchInputModule::onDisable() {
+  auto held = std::move(pointers_);
+  pointers_.clear();
+  for (auto& [id, st] : held) {
+    PointerEventData ev;
+    ev.pointerId = id;
+    ev.position = st.position;
+    ev.pressPosition = st.pressPosition;
+    if (st.dragging)
+      if (auto* h = handlerOf(st.drag.get())) h->onEndDrag(ev);
+    if (auto* h = handlerOf(st.press.get())) h->onPointerUp(ev);
+    if (auto* h = handlerOf(st.hover.get())) h->onPointerExit(ev);
+  }
+}
+
+void TouchInputModule::releaseAll(int w, int h) {
+  std::vector<std::pair<int, glm::vec2>> held;
+  for (auto& [id, st] : pointers_)
+    if (st.down) held.push_back({id, st.position});
+  for (auto& [id, pos] : held) process(id, pos, false, w, h);
+}
+
+void TouchInputModule::process(int id, glm::vec2 pos, bool down, int w, int h) {
+  bool known = pointers_.count(id) > 0;
+  PointerState& st = pointers_[id];
+  PointerEventData ev;
+  ev.pointerId = id;
+  ev.position = pos;
+  ev.delta = known ? pos - st.position : glm::vec2(0);
+  ev.pressPosition = st.down ? st.pressPosition : pos;
+  st.position = pos;
+  Graphic* hitGraphic = raycastUi(pos, w, h);
+  ev.hit = hitGraphic ? hitGraphic->gameObject() : nullptr;
+  Component* target = ev.hit ? findHandler(ev.hit, false) : nullptr;
+  EventSystem* es = EventSystem::current();
+  int threshold = es ? es->pixelDragThreshold : 10;
+
+  // Each call below may run game code that destroys widgets: every Ref is tested before use.
+  auto setHover = [&](Component* next) {
+    Component* prev = st.hover.get();
+    if (prev == next) return;
+    st.hover = Ref<Component>(next);
+    if (auto* hp = handlerOf(prev)) hp->onPointerExit(ev);
+    if (auto* hn = handlerOf(next)) hn->onPointerEnter(ev);
+  };
+  // a press selects the widget it lands on (or nothing)
+  auto pressOn = [&](Component* c) {
+    st.press = Ref<Component>(c);
+    if (es) {
+      auto* sel = dynamic_cast<Selectable*>(c);
+      es->setSelectedGameObject(sel && sel->isInteractable() ? sel->gameObject() : nullptr);
+    }
+    if (auto* h = handlerOf(c)) h->onPointerDown(ev);
+  };
+
+  if (down && !st.down) {
+    setHover(target);
+    st.down = true;
+    st.pressPosition = pos;
+    ev.pressPosition = pos;
+    st.eligibleForClick = true;
+    st.dragging = false;
+    pressOn(target);
+    st.drag = Ref<Component>(ev.hit ? findHandler(ev.hit, true) : nullptr);
+  } else if (down && st.down) {
+    if (st.drag && !st.dragging && glm::length(pos - st.pressPosition) >= float(threshold)) {
+      st.dragging = true;
+      if (auto* h = handlerOf(st.drag.get())) h->onBeginDrag(ev);
+      if (st.press && st.press.get() != st.drag.get()) {
+        // a drag of a scroll view takes the pointer from the button it started on
+        if (auto* h = handlerOf(st.press.get())) h->onPointerUp(ev);
+        st.press = Ref<Component>();
+      }
+      st.eligibleForClick = false;
+    }
+    if (st.dragging) {
+      if (auto* h = handlerOf(st.drag.get())) h->onDrag(ev);
+      setHover(target);
+    } else if (!st.drag && target != st.hover.get()) {
+      // a held finger slides off one widget and onto another: the first lets go, the second is pressed
+      ev.slid = true;
+      Component* prev = st.hover.get();
+      st.hover = Ref<Component>(target);
+      if (auto* hp = handlerOf(prev)) hp->onPointerExit(ev);
+      if (prev && st.press.get() == prev) {
+        if (auto* hp = handlerOf(prev)) hp->onPointerUp(ev);
+        st.press = Ref<Component>();
+      }
+      if (auto* hn = handlerOf(target)) hn->onPointerEnter(ev);
+      if (target && st.hover.get() == target) {
+        pressOn(target);
+        st.eligibleForClick = true;
+      }
+    } else {
+      setHover(target);
+    }
+  } else if (!down && st.down) {
+    st.down = false;
+    if (st.dragging)
+      if (auto* h = handlerOf(st.drag.get())) h->onEndDrag(ev);
+    Component* pressed = st.press.get();
+    st.press = Ref<Component>();
+    if (auto* h = handlerOf(pressed)) {
+      h->onPointerUp(ev);
+      if (st.eligibleForClick && pressed == target) h->onPointerClick(ev);
+    }
+    st.drag = Ref<Component>();
+    st.dragging = false;
+    st.eligibleForClick = false;
+    if (id != UiInput::mouseId) {
+      setHover(nullptr);  // a lifted finger hovers nowhere
+      pointers_.erase(id);
+      return;
+    }
+    setHover(target);
+  } else {
+    setHover(target);
+    if (id != UiInput::mouseId) pointers_.erase(id);
+  }
+}
+
+void TouchInputModuleHelper::start() {
+  if (auto* m = getComponent<TouchInputModule>()) {
+    m->forceModuleActive = true;
+    m->setEnabled(true);
+  }
+}
+
+// ---- the feed ----
+
+namespace {
+TouchInputModule* activeModule() {
+  EventSystem* es = EventSystem::ensure();
+  if (!es || !es->gameObject()->activeInHierarchy()) return nullptr;
+  for (auto* m : es->gameObject()->getComponents<TouchInputModule>())
+    if (m->enabled()) return m;
+  return nullptr;
+}
+}  // namespace
+
+void UiInput::pointer(int id, float x, float y, bool down) {
+  if (TouchInputModule* m = activeModule()) m->process(id, {x, y}, down, screen.x, screen.y);
+}
+
+void UiInput::releaseAll() {
+  if (EventSystem* es = EventSystem::current())
+    for (auto* m : es->gameObject()->getComponents<TouchInputModule>()) m->releaseAll(screen.x, screen.y);
+}
+
+void UiInput::setScreenSize(int w, int h) {
+  if (w > 0 && h > 0) screen = {w, h};
+}
+
+glm::ivec2 UiInput::screenSize() { return screen; }
+
+bool UiInput::click(const std::string& path) {
+  Engine* e = Engine::current();
+  GameObject* o = e ? e->find(path) : nullptr;
+  if (!o) {
+    logWarning("click " + path + ": no active object at that path");
+    return false;
+  }
+  UiRect r;
+  if (!screenRectOf(o, screen.x, screen.y, r)) {
+    logWarning("click " + path + ": the object is on no canvas");
+    return false;
+  }
+  glm::vec2 c = r.center();
+  Graphic* hit = raycastUi(c, screen.x, screen.y);
+  bool reaches = false;
+  for (GameObject* p = hit ? hit->gameObject() : nullptr; p && !reaches; p = p->parent()) reaches = p == o;
+  // a finger id of its own, so a click does not disturb fingers that are down
+  constexpr int clickFinger = 1 << 20;
+  pointer(clickFinger, c.x, c.y, true);
+  pointer(clickFinger, c.x, c.y, false);
+  if (!reaches) logWarning("click " + path + ": something else is under its centre");
+  return reaches;
+}
+
+}  // namespace engine

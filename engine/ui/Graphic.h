@@ -1,0 +1,97 @@
+#pragma once
+// What an interface object shows: images and texts. Both are pointer targets unless told not to be.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+class Graphic : public Component {
+  QUORK_ABSTRACT_COMPONENT(Graphic)
+ public:
+  Color color;
+  bool raycastTarget = true;
+  // Set by a button's colour transition; multiplies the colour when drawn.
+  Color tint;
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("color", &Graphic::color);
+    d.field("raycastTarget", &Graphic::raycastTarget);
+  }
+  float alpha() const { return color.a; }
+  void setAlpha(float a) { color.a = a; }
+};
+
+class Image : public Graphic {
+  QUORK_COMPONENT(Image)
+ public:
+  std::shared_ptr<Sprite> sprite;  // empty: a plain rectangle of the colour
+  bool preserveAspect = false;
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("sprite", &Image::sprite);
+    Graphic::describe(d);
+    d.field("preserveAspect", &Image::preserveAspect);
+  }
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+template <>
+struct EnumNames<TextAnchor> {
+  static constexpr EnumEntry entries[] = {{"UpperLeft", 0},   {"UpperCenter", 1},  {"UpperRight", 2},
+                                          {"MiddleLeft", 3},  {"MiddleCenter", 4}, {"MiddleRight", 5},
+                                          {"LowerLeft", 6},   {"LowerCenter", 7},  {"LowerRight", 8}};
+};
+
+class Text : public Graphic {
+  QUORK_COMPONENT(Text)
+ public:
+  std::string text;
+  int fontSize = 14;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool richText = true;
+  bool wrap = true;
+
+  Text() { color = Color::rgba(0.196f, 0.196f, 0.196f, 1); }
+  template <class D>
+  static void describe(D& d) {
+    d.field("text", &Text::text);
+    Graphic::describe(d);
+    d.field("fontSize", &Text::fontSize);
+    d.field("alignment", &Text::alignment);
+    d.field("richText", &Text::richText);
+    d.field("wrap", &Text::wrap);
+  }
+  // The text as coloured runs: tags resolved when rich text is on, the plain string otherwise.
+  std::vector<UiTextRun> runs() const;
+};
+
+// Draws a text with an outline of the effect colour.
+class Outline : public Component {
+  QUORK_COMPONENT(Outline)
+ public:
+  Color effectColor = Color::rgba(0, 0, 0, 0.5f);
+  glm::vec2 effectDistance{1, -1};
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("effectColor", &Outline::effectColor);
+    d.field("effectDistance", &Outline::effectDistance);
+  }
+};
+
+// Rich text: <color=NAME>, <color=#RRGGBB>, <color=#RRGGBBAA> (and the same in quotes) up to
+// </color>, nested; <b>, <i> and <size=N> are accepted and drop out, as they change no colour.
+// A tag that is not understood, or a closing tag with nothing open, stays in the text as written.
+// Text outside any colour tag has the base colour. Adjacent runs of one colour are merged.
+std::vector<UiTextRun> parseRichText(const std::string& text, Color base);
+// "#RRGGBB", "#RRGGBBAA" or a colour name; false when it is neither.
+bool parseUiColor(const std::string& s, Color& out);
+
+}  // namespace engine

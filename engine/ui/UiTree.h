@@ -1,0 +1,17 @@
+#pragma once
+// The graphics of every canvas in drawing order (back to front), shared by drawing and hit testing.
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+
+struct UiGraphicEntry {
+  Graphic* graphic;
+  Canvas* root;     // the canvas that lays it out and sorts it
+  Canvas* nearest;  // the canvas whose raycaster decides whether pointers reach it
+};
+std::vector<UiGraphicEntry> collectUiGraphics();
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "arena/ArenaInfo.h"
+
+QUORK_REGISTER_COMPONENT(ArenaInfo);

@@ -1,0 +1,3 @@
+#include "combat/Hitpoints.h"
+
+QUORK_REGISTER_COMPONENT(Hitpoints);

@@ -1,0 +1,280 @@
+#include "game/ZRGameHandler.h"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "combat/Hitpoints.h"
+#include "engine/content/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/render/Camera.h"
+#include "game/ApplicationSettings.h"
+#include "game/LevelInfo.h"
+#include "game/Objective.h"
+#include "persistence/SaveKeys.h"
+#include "persistence/ZRSaveData.h"
+#include "player/CameraFollow.h"
+#include "player/ZRCharacterMovement.h"
+#include "player/ZRInput.h"
+#include "player/ZRPlayerController.h"
+#include "services/ZRPluginManager.h"
+#include "stats/Statistik.h"
+
+QUORK_REGISTER_COMPONENT(ZRGameHandler);
+
+using engine::Engine;
+
+namespace {
+
+constexpr float BASE_CAMERA_SIZE = 5.5f;
+constexpr const char* MUSIC_MENU = "Sounds/Music/loadout";
+constexpr const char* MUSIC_WAREHOUSE = "Sounds/Music/warehouse";
+constexpr const char* MUSIC_LEVEL = "Sounds/Music/track1";
+
+template <class T>
+T stored(const char* key) {
+  return ZRSaveData::instance ? ZRSaveData::instance->getValue<T>(key) : T{};
+}
+
+float storedDifficulty() { return std::max(1.0f, stored<float>(SaveKeys::KEY_GLOBAL_DIFFICULTY)); }
+
+PluginAdmob* admob() {
+  return ZRPluginManager::instance ? ZRPluginManager::instance->pluginAdmob.get() : nullptr;
+}
+
+}  // namespace
+
+ZRGameHandler::~ZRGameHandler() {
+  if (instance == this) {
+    instance = nullptr;
+    SaveKeys::powersaveModeTarget = nullptr;
+  }
+}
+
+void ZRGameHandler::awake() {
+  if (instance && instance != this) {
+    duplicate_ = true;
+    Engine::instance().destroy(gameObject());
+    return;
+  }
+  instance = this;
+  SaveKeys::powersaveModeTarget = [](bool v) {
+    if (instance) instance->powersaveMode = v;
+  };
+  engine::registerDumpSection("gameHandler", [] { return instance ? instance->dumpSection() : std::string("null"); });
+}
+
+void ZRGameHandler::start() {
+  if (duplicate_ || instance != this) return;
+  Engine& engine = Engine::instance();
+  ApplicationSettings::targetFrameRate = 60;
+  if (engine::Camera* cam = engine.mainCamera()) cameraFollow = cam->getComponent<CameraFollow>();
+  sceneLoadedConnection_ =
+      engine.sceneLoaded().connect([this](engine::Scene* scene, engine::LoadSceneMode mode) { SceneLoaded(scene, mode); });
+  mainSource = GameAudio::sourceFor(*gameObject());
+  engine.dontDestroyOnLoad(gameObject());
+  statistikObject = std::make_shared<Statistik>(this);
+  ApplicationSettings::sleepTimeout = ApplicationSettings::SLEEP_NEVER;
+  powersaveMode = SaveKeys::getOptionsPowersave();
+  globalDifficulty = storedDifficulty();
+  initChests();
+  handleAudio();
+  // A level scene opened directly gets its player, but none of the other level-start steps.
+  if (levelType != LEVELTYPE::MENU) loadPlayerStuff();
+}
+
+void ZRGameHandler::onDestroy() {
+  sceneLoadedConnection_.disconnect();
+}
+
+bool ZRGameHandler::isWarehouseLevel() const {
+  engine::Scene* scene = Engine::instance().activeScene();
+  return scene && scene->name == "Warehouse";
+}
+
+engine::Color ZRGameHandler::getCurrentWorldColor(bool alt) const {
+  switch (currentWorld) {
+    case 0: return alt ? colorDesertButton : colorDesert;
+    case 1: return alt ? colorJungleButton : colorJungle;
+    case 2:
+    case 3: return alt ? colorWarehouseButton : colorWarehouse;
+    case 4: return alt ? colorCityButton : colorCity;
+    case 5: return alt ? colorSpecialButton : colorSpecial;
+    case 6: return alt ? colorLegacyButton : colorLegacy;
+    default: return engine::Color::rgba(1, 1, 1, 1);
+  }
+}
+
+void ZRGameHandler::ZoomAmount(float value) {
+  // Also catches NaN: a zoom that is not a number is no zoom.
+  zoomAmount = value > maxZoomAmount ? maxZoomAmount : value > 0 ? value : 0;
+  startSequence(SetCameraZoom(zoomAmount));
+}
+
+engine::Sequence ZRGameHandler::SetCameraZoom(float) {
+  if (engine::Camera* cam = Engine::instance().mainCamera()) cam->orthographicSize = zoomAmount + BASE_CAMERA_SIZE;
+  co_await engine::nextFrame();
+}
+
+void ZRGameHandler::LevelCompleted() {
+  onLevelCompleted.emit();
+  closeIngameUI();
+  ZRInput::enabled = false;
+}
+
+void ZRGameHandler::ObjectiveCompleted(Objective* obj) { onObjectiveCompleted.emit(obj); }
+
+void ZRGameHandler::loadPlayerStuff() {
+  Engine& engine = Engine::instance();
+  engine::GameObject* start = engine.findWithTag("StartPosition");
+  if (!start) {
+    engine::logError("no object tagged \"StartPosition\" in scene '" +
+                     (engine.activeScene() ? engine.activeScene()->name : std::string()) + "': the player is not spawned");
+    return;
+  }
+  engine::GameObject* character = currentSelectedCharacter.get();
+  if (!character) {
+    engine::logError("no player character selected: the player is not spawned");
+    return;
+  }
+  engine::GameObject* spawned =
+      engine.instantiate(character, start->transform().position(), glm::quat(1, 0, 0, 0));
+  player = spawned->getComponentInChildren<ZRPlayerController>(true);
+  playerHP = spawned->getComponentInChildren<Hitpoints>(true);
+  playerMovementComponent = spawned->getComponentInChildren<ZRCharacterMovement>(true);
+  onPlayerSpawned.emit(player.get());
+}
+
+void ZRGameHandler::closeIngameUI() {
+  if (tmpGuiIngameObject) Engine::instance().destroy(tmpGuiIngameObject.get());
+}
+
+void ZRGameHandler::closeGuiRest() {
+  if (tmpGuiRest) Engine::instance().destroy(tmpGuiRest.get());
+}
+
+void ZRGameHandler::enableBossBar() {
+  engine::Component* bar = bossHPBar.get();
+  engine::GameObject* parent = bar ? bar->gameObject()->parent() : nullptr;
+  if (engine::GameObject* grandparent = parent ? parent->parent() : nullptr) grandparent->setActive(true);
+}
+
+void ZRGameHandler::LoginGplay() {
+  if (ZRPluginManager::instance && ZRPluginManager::instance->pluginSocial)
+    ZRPluginManager::instance->pluginSocial->Login({});
+}
+
+void ZRGameHandler::PlayLooseSound() {
+  if (!mainSource) return;
+  mainSource->stop();
+  mainSource->playOneShot(loseSound);
+}
+
+void ZRGameHandler::initChests() {
+  if (stored<int>(SaveKeys::KEY_OPEN_FREE_PAST_KEY) > 9999) return;
+  engine::log("no new past key found.. generating new one");
+  if (ZRSaveData::instance)
+    ZRSaveData::instance->saveValue(SaveKeys::KEY_OPEN_FREE_PAST_KEY, engine::Random::range(100000000, 999999999));
+}
+
+void ZRGameHandler::handleAudio() {
+  if (SaveKeys::getOptionsMusic() && mainSource) mainSource->stop();
+  if (SaveKeys::getOptionsSound()) GameAudio::setListenerVolume(0);
+}
+
+void ZRGameHandler::updateStatistics() {
+  if (levelType != LEVELTYPE::MENU && statistikObject) statistikObject->Update();
+}
+
+void ZRGameHandler::SceneLoaded(engine::Scene* scene, engine::LoadSceneMode) {
+  Engine& engine = Engine::instance();
+  if (!mainSource) mainSource = GameAudio::sourceFor(*gameObject());
+  mainSource->stop();
+  mainSource->setLoop(true);
+  if (IsMenu(scene)) {
+    ZoomAmount(0);
+    if (ZRPluginManager::instance && ZRPluginManager::instance->pluginSocial)
+      ZRPluginManager::instance->pluginSocial->CountStars();
+    globalDifficulty = storedDifficulty();
+    if (cloudSaveLoaded) {
+      cloudSaveLoaded = false;
+      engine::log("Cloudsave geladen zeige keine Werbung");
+    } else if (PluginAdmob* ads = admob(); ads && statistikObject &&
+                                           statistikObject->totalLevelsCompleted() > ads->levelsTilAds) {
+      ads->GameOver();
+    }
+    if (!SaveKeys::autoLoginDisabled() && stored<bool>(SaveKeys::KEY_FIRST_TIME_OPEN) && !firstMenu) {
+      firstMenu = true;
+      invoke("LoginGplay", 3);
+    }
+    mainSource->setClip(MUSIC_MENU);
+  } else {
+    if (currentWorld == 2) {
+      mainSource->setClip(MUSIC_WAREHOUSE);
+      mainSource->setLoop(false);
+    } else {
+      mainSource->setClip(MUSIC_LEVEL);
+    }
+    engine::Camera* cam = engine.mainCamera();
+    cameraFollow = cam ? cam->getComponent<CameraFollow>() : nullptr;
+    if (engine::GameObject* gui = guiIngame.get()) {
+      engine::GameObject* copy = engine.instantiate(gui);
+      copy->transform().setPosition(copy->transform().position() + glm::vec3(0, engine::Random::range(0.0f, 5.0f), 0));
+      tmpGuiIngameObject = copy;
+    }
+    if (PluginAdmob* ads = admob()) ads->LoadInterstitial();
+    PLAYERDAMAGE_MODIFIER = 0;
+    PLAYERDAMAGE_MULTIPLIER = 1;
+    if (engine::GameObject* rest = ingameAndPauseGUI.get()) {
+      engine::GameObject* copy = engine.instantiate(rest);
+      tmpGuiRest = copy;
+      for (int i = 0; i < 6; ++i)
+        if (engine::GameObject* child = copy->child(i); child && setCanvasCamera) setCanvasCamera(*child, cam);
+    }
+    loadPlayerStuff();
+    ZRInput::enabled = true;
+    if (LevelInfo* level = currentLevel.get()) level->OnLevelStart();
+    if (statistikObject) statistikObject->OnLevelStart();
+    if (levelType == LEVELTYPE::ARENA) globalDifficulty = 1;
+  }
+  if (!SaveKeys::getOptionsMusic()) mainSource->play();
+}
+
+const char* ZRGameHandler::levelTypeName(LEVELTYPE type) {
+  switch (type) {
+    case LEVELTYPE::LEVEL: return "LEVEL";
+    case LEVELTYPE::ARENA: return "ARENA";
+    case LEVELTYPE::MENU: return "MENU";
+  }
+  return "?";
+}
+
+std::string ZRGameHandler::dumpSection() const {
+  nlohmann::json d = nlohmann::json::object();
+  d["levelType"] = levelTypeName(levelType);
+  d["globalDifficulty"] = globalDifficulty;
+  d["zoomAmount"] = zoomAmount;
+  d["currentWorld"] = currentWorld;
+  d["powersaveMode"] = powersaveMode;
+  d["firstMenu"] = firstMenu;
+  d["cloudSaveLoaded"] = cloudSaveLoaded;
+  d["playerInputEnabled"] = ZRInput::enabled;
+  engine::Component* p = player.get();
+  d["player"] = p ? nlohmann::json(p->gameObject()->path()) : nlohmann::json();
+  LevelInfo* level = currentLevel.get();
+  d["currentLevel"] = level ? nlohmann::json(level->levelName) : nlohmann::json();
+  if (mainSource)
+    d["music"] = {{"clip", mainSource->clip()}, {"loop", mainSource->loop()}, {"playing", mainSource->isPlaying()}};
+  if (statistikObject) {
+    const Statistik& st = *statistikObject;
+    d["statistics"] = {{"levelTimer", st.levelTimer},
+                       {"enemiesKilled", st.enemiesKilled},
+                       {"damageTaken", st.damageTaken},
+                       {"cashCollected", st.cashCollected},
+                       {"totalLevelsCompleted", st.totalLevelsCompleted()}};
+  }
+  return d.dump();
+}

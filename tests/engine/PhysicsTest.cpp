@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+
+using namespace engine;
+using testing_support::EngineTest;
+
+namespace {
+
+class ContactLog : public Component {
+  QUORK_COMPONENT(ContactLog)
+ public:
+  std::vector<std::string> events;
+  glm::vec2 lastNormal{0};
+  glm::vec2 lastVelocityBefore{0};
+  template <class D>
+  static void describe(D&) {}
+  void onCollisionEnter2D(const Collision2D& c) override {
+    events.push_back("enter " + c.gameObject->name());
+    if (!c.contacts.empty()) lastNormal = c.contacts[0].normal;
+    lastVelocityBefore = c.velocityBefore;
+  }
+  void onCollisionExit2D(const Collision2D& c) override { events.push_back("exit " + c.gameObject->name()); }
+  void onTriggerEnter2D(Collider2D* o) override { events.push_back("tenter " + o->gameObject()->name()); }
+  void onTriggerStay2D(Collider2D* o) override { ++stays; }
+  void onTriggerExit2D(Collider2D* o) override { events.push_back("texit " + o->gameObject()->name()); }
+  int stays = 0;
+};
+
+TEST_F(EngineTest, ABoxFallsAndRestsOnStaticGroundWithContactAfterTheStep) {
+  box("Ground", {0, -0.5f}, {20, 1}, false, "StaticCollision");
+  auto* crate = box("Crate", {0, 3}, {1, 1}, true, "DynamicCollision");
+  auto* log = crate->addComponent<ContactLog>();
+  frames(180);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+  ASSERT_FALSE(log->events.empty());
+  EXPECT_EQ(log->events[0], "enter Ground");
+  EXPECT_NEAR(log->lastNormal.y, 1.0f, 1e-3);  // from the ground towards the crate
+  EXPECT_LT(log->lastVelocityBefore.y, -1.0f);  // the velocity before the solver stopped it
+}
+
+TEST_F(EngineTest, TriggersEnterStayAndExitAlsoWhenTheOtherColliderIsDisabledOrDestroyed) {
+  auto* zone = box("Zone", {0, 0}, {4, 4}, false, "Default", true);
+  auto* log = zone->addComponent<ContactLog>();
+  auto* a = box("A", {0, 0}, {1, 1}, true, "DynamicCollision");
+  a->getComponent<Rigidbody2D>()->setGravityScale(0);
+  auto* b = box("B", {1, 0}, {1, 1}, true, "DynamicCollision");
+  b->getComponent<Rigidbody2D>()->setGravityScale(0);
+  frames(6);
+  EXPECT_EQ(log->events, (std::vector<std::string>{"tenter A", "tenter B"}));
+  EXPECT_GT(log->stays, 0);
+  log->events.clear();
+  a->getComponent<BoxCollider2D>()->setEnabled(false);
+  EXPECT_EQ(log->events, (std::vector<std::string>{"texit A"}));
+  e().destroy(b);
+  frames(1);
+  EXPECT_EQ(log->events, (std::vector<std::string>{"texit A", "texit B"}));
+  int stays = log->stays;
+  frames(5);
+  EXPECT_EQ(log->stays, stays);
+}
+
+// Destroys whatever touches it, immediately or at frame end, from inside the contact callback.
+class Crusher : public Component {
+  QUORK_COMPONENT(Crusher)
+ public:
+  bool immediate = false;
+  template <class D>
+  static void describe(D&) {}
+  void onCollisionEnter2D(const Collision2D& c) override {
+    if (immediate) Engine::instance().destroyImmediate(c.gameObject);
+    else Engine::instance().destroy(c.gameObject);
+  }
+};
+
+TEST_F(EngineTest, DestroyingInsideAContactCallbackIsSafeBothWays) {
+  for (bool immediate : {false, true}) {
+    auto* ground = box("Ground", {0, -0.5f}, {20, 1}, false, "StaticCollision");
+    ground->addComponent<Crusher>()->immediate = immediate;
+    auto* a = box("A", {0, 1}, {1, 1}, true, "DynamicCollision");
+    auto* b = box("B", {3, 1}, {1, 1}, true, "DynamicCollision");
+    auto* log = b->addComponent<ContactLog>();
+    Ref<GameObject> ra(a), rb(b);
+    frames(60);
+    EXPECT_FALSE(ra) << immediate;
+    EXPECT_FALSE(rb) << immediate;
+    EXPECT_EQ(Physics2D::overlapCircleAll({0, 0.5f}, 2, e().maskFromNames({"DynamicCollision"})).size(), 0u);
+    (void)log;
+    e().destroyImmediate(ground);
+  }
+}
+
+TEST_F(EngineTest, LayerMatrixAndIgnoredPairsFilterContacts) {
+  box("Ground", {0, -0.5f}, {20, 1}, false, "StaticCollision");
+  auto* passes = box("Ghost", {0, 2}, {1, 1}, true, "CharacterOnly");  // never meets static collision
+  auto* crate = box("Crate", {3, 2}, {1, 1}, true, "DynamicCollision");
+  Physics2D::ignoreCollision(crate->getComponent<Collider2D>(), e().find("Ground")->getComponent<Collider2D>());
+  frames(60);
+  EXPECT_LT(passes->transform().position().y, -1.0f);
+  EXPECT_LT(crate->transform().position().y, -1.0f);
+}
+
+TEST_F(EngineTest, QueriesSeeTriggersFilterByMaskAndReturnAStableOrder) {
+  auto* ladder = box("Ladder", {0, 0}, {1, 4}, false, "Ladder", true);
+  auto* wall = box("Wall", {3, 0}, {1, 4}, false, "StaticCollision");
+  box("Far", {30, 0}, {1, 1}, false, "StaticCollision");
+  LayerMask all = e().maskFromNames({"Ladder", "StaticCollision"});
+  auto hit = Physics2D::raycast({-5, 0}, {1, 0}, 20, all);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.gameObject(), ladder);
+  EXPECT_NEAR(hit.point.x, -0.5f, 1e-3);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
+  auto hitWall = Physics2D::raycast({-5, 0}, {1, 0}, 20, e().maskFromNames({"StaticCollision"}));
+  EXPECT_EQ(hitWall.gameObject(), wall);
+  EXPECT_FALSE(Physics2D::raycast({-5, 0}, {1, 0}, 2, all));  // too short
+  EXPECT_FALSE(Physics2D::raycast({0, 0}, {0, 0}, 5, all));   // no direction
+  // a ray that starts inside a collider does not hit it
+  EXPECT_EQ(Physics2D::raycast({0, 0}, {1, 0}, 20, all).gameObject(), wall);
+  auto near = Physics2D::overlapCircleAll({1.5f, 0}, 2.0f, all);
+  ASSERT_EQ(near.size(), 2u);
+  EXPECT_EQ(near[0]->gameObject(), ladder);  // creation order
+  EXPECT_EQ(near[1]->gameObject(), wall);
+  EXPECT_EQ(Physics2D::overlapArea({2.6f, -1}, {2.9f, 1}, all)->gameObject(), wall);
+  EXPECT_EQ(Physics2D::overlapArea({2.6f, -1}, {2.9f, 1}, e().maskFromNames({"Ladder"})), nullptr);
+  // moving an object moves its collider for the next query
+  wall->transform().setPosition({10, 0, 0});
+  EXPECT_EQ(Physics2D::overlapCircleAll({1.5f, 0}, 2.0f, all).size(), 1u);
+}
+
+TEST_F(EngineTest, TheHalfTurnAndNegativeScaleMirrorColliders) {
+  auto* o = e().createObject("Char");
+  o->setLayer(e().layerFromName("Player"));
+  auto* rb = o->addComponent<Rigidbody2D>();
+  rb->setGravityScale(0);
+  auto* arm = e().createObject("Arm", o);
+  arm->setLayer(e().layerFromName("Player"));
+  arm->transform().setLocalPosition({1, 0, 0});
+  auto* c = arm->addComponent<BoxCollider2D>();
+  c->size = {0.5f, 0.5f};
+  c->rebuild();
+  LayerMask mask = e().maskFromNames({"Player"});
+  EXPECT_TRUE(Physics2D::overlapArea({0.9f, -0.1f}, {1.1f, 0.1f}, mask));
+  o->transform().setEulerAngles({0, 180, 0});
+  EXPECT_FALSE(Physics2D::overlapArea({0.9f, -0.1f}, {1.1f, 0.1f}, mask));
+  EXPECT_TRUE(Physics2D::overlapArea({-1.1f, -0.1f}, {-0.9f, 0.1f}, mask));
+  frames(5);
+  EXPECT_NEAR(o->transform().eulerAngles().y, 180, 1e-3);  // the body keeps the facing
+  o->transform().setEulerAngles({0, 0, 0});
+  o->transform().setLocalScale({-1, 1, 1});
+  EXPECT_TRUE(Physics2D::overlapArea({-1.1f, -0.1f}, {-0.9f, 0.1f}, mask));
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/runner/Runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A content folder with the game's project settings and one scene file of the test's choosing.
+fs::path contentWith(const std::string& name, const std::string& scene) {
+  fs::path dir = fs::path(::testing::TempDir()) / ("content-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "templates");
+  fs::copy_file(fs::path(QUORK_SOURCE_DIR) / "content/project.json", dir / "project.json");
+  std::ofstream(dir / "scenes/Menu.json") << R"({"objects": []})";
+  std::ofstream(dir / "scenes/Sandbox.json") << scene;
+  std::ofstream(dir / "templates/Box.json") << R"({"name": "Box", "components": [{"type": "BoxCollider2D"}]})";
+  return dir;
+}
+
+struct Outcome {
+  int code;
+  std::string err;
+};
+
+Outcome run(std::vector<std::string> args) {
+  auto parsed = engine::parseCommandLine(args);
+  if (parsed.exit) return {parsed.exitCode, parsed.message};
+  parsed.options.echoLog = false;
+  ::testing::internal::CaptureStderr();
+  int code = engine::runGame(parsed.options);
+  return {code, ::testing::internal::GetCapturedStderr()};
+}
+
+TEST(Runner, BadContentStopsWithOneLineNamingFileObjectAndField) {
+  struct Case {
+    const char* name;
+    const char* scene;
+    const char* expect;
+  } cases[] = {
+      {"field", R"({"objects": [{"name": "G", "components": [{"type": "BoxCollider2D", "sizee": [1, 1]}]}]})",
+       "scenes/Sandbox.json: /G [BoxCollider2D]: field 'sizee': unknown field of BoxCollider2D"},
+      {"type", R"({"objects": [{"name": "G", "components": [{"type": "NoSuchThing"}]}]})",
+       "scenes/Sandbox.json: /G: field 'components': unknown component type 'NoSuchThing'"},
+      {"wrongtype", R"({"objects": [{"name": "G", "components": [{"type": "BoxCollider2D", "size": "big"}]}]})",
+       "scenes/Sandbox.json: /G [BoxCollider2D]: field 'size': expected an array of 2 numbers"},
+      {"layer", R"({"objects": [{"name": "G", "layer": "Nowhere"}]})",
+       "scenes/Sandbox.json: /G: field 'layer': unknown layer 'Nowhere'"},
+      {"template", R"({"objects": [{"name": "G", "template": "Missing"}]})", "templates/Missing.json: cannot open the file"},
+      {"json", R"({"objects": [)", "scenes/Sandbox.json: not valid JSON"},
+      {"enum", R"({"objects": [{"name": "G", "components": [{"type": "Rigidbody2D", "bodyType": "Floaty"}]}]})",
+       "unknown value 'Floaty' (one of: Dynamic, Kinematic, Static)"},
+  };
+  for (auto& c : cases) {
+    auto dir = contentWith(c.name, c.scene);
+    auto out = run({"--headless", "--content", dir.string(), "--scene", "Sandbox", "--frames", "1"});
+    EXPECT_EQ(out.code, 2) << c.name;
+    EXPECT_NE(out.err.find(c.expect), std::string::npos) << c.name << ": " << out.err;
+    EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1) << c.name << ": " << out.err;
+  }
+}
+
+TEST(Runner, BadArgumentsAndUnknownScenesExitWithTwo) {
+  EXPECT_EQ(run({"--frobnicate"}).code, 2);
+  EXPECT_EQ(run({"--frames", "ten"}).code, 2);
+  EXPECT_EQ(run({"--frames", "1", "--seconds", "1"}).code, 2);
+  auto out = run({"--headless", "--scene", "NoSuchScene", "--frames", "1"});
+  EXPECT_EQ(out.code, 2);
+  EXPECT_NE(out.err.find("unknown scene 'NoSuchScene'"), std::string::npos);
+  EXPECT_EQ(run({"--help"}).code, 0);
+}
+
+TEST(Runner, TheSandboxCrateComesToRestAndTwoRunsWithTheSameSeedAndScriptDumpTheSame) {
+  fs::path dir = fs::path(::testing::TempDir()) / "runner-determinism";
+  fs::create_directories(dir);
+  std::ofstream(dir / "script.txt") << "0.1 press Jump\n0.5 axis Horizontal 1\n1.0 release Jump\n";
+  auto once = [&](const std::string& name) {
+    auto out = run({"--headless", "--scene", "Sandbox", "--seconds", "3", "--seed", "9", "--data-dir", (dir / "data").string(),
+                    "--input", (dir / "script.txt").string(), "--dump", (dir / name).string()});
+    EXPECT_EQ(out.code, 0) << out.err;
+    return slurp(dir / name);
+  };
+  std::string a = once("a.json"), b = once("b.json");
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a.find("\"path\": \"/Crate\""), std::string::npos);
+  EXPECT_NE(a.find("Crate entered TriggerZone"), std::string::npos);
+}
+
+TEST(Runner, ABadInputScriptNamesItsLine) {
+  fs::path dir = fs::path(::testing::TempDir()) / "runner-script";
+  fs::create_directories(dir);
+  std::ofstream(dir / "bad.txt") << "0.1 press Jump\nsoon press Jump\n";
+  auto out = run({"--headless", "--frames", "1", "--input", (dir / "bad.txt").string()});
+  EXPECT_EQ(out.code, 2);
+  EXPECT_NE(out.err.find("line 2"), std::string::npos) << out.err;
+}
+
+}  // namespace
