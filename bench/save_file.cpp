@@ -2,12 +2,11 @@
 // must not grow with the file) and a full rewrite. "disk" runs on the real file system with its syncs,
 // "memory" on the file system in memory, which leaves the store's own work.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <stdlib.h>
 
 #include "persistence/MemorySaveFileSystem.h"
 #include "persistence/ZRSaveData.h"

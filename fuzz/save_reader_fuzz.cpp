@@ -18,7 +18,8 @@ namespace {
 
 bool sameBits(const SaveValue& a, const SaveValue& b) {
   if (a.index() != b.index()) return false;
-  if (auto* f = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+  if (auto* f = std::get_if<float>(&a))
+    return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
   if (auto* v = std::get_if<std::vector<float>>(&a)) {
     const auto& w = std::get<std::vector<float>>(b);
     if (v->size() != w.size()) return false;

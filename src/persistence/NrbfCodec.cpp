@@ -86,9 +86,9 @@ size_t scalarLength(const Scalar& scalar) {
 }
 
 // Decoding. Every helper returns Ok or the first failure; E() propagates it.
-#define E(expr)                                   \
-  do {                                            \
-    DecodeStatus status_ = (expr);                \
+#define E(expr)                                      \
+  do {                                               \
+    DecodeStatus status_ = (expr);                   \
     if (status_ != DecodeStatus::Ok) return status_; \
   } while (0)
 
@@ -347,7 +347,8 @@ size_t NrbfCodec::encodedLength(const SaveValue& value) {
     case SaveValueType::Long: return scalarLength(LONG_CLASS);
     case SaveValueType::Float: return scalarLength(FLOAT_CLASS);
     case SaveValueType::String: return HEADER_LENGTH + 1 + 4 + stringLength(std::get<std::string>(value)) + 1;
-    case SaveValueType::Floats: return HEADER_LENGTH + 1 + 4 + 4 + 1 + 4 * std::get<std::vector<float>>(value).size() + 1;
+    case SaveValueType::Floats:
+      return HEADER_LENGTH + 1 + 4 + 4 + 1 + 4 * std::get<std::vector<float>>(value).size() + 1;
     case SaveValueType::Ints: {
       size_t members = 0;
       for (std::string_view name : LIST_MEMBERS) members += stringLength(name);

@@ -28,8 +28,8 @@ class NrbfCodec {
   // The byte count encode() appends.
   static size_t encodedLength(const SaveValue& value);
 
-  // Decodes one stream, consuming exactly its bytes. On failure `value` is unspecified, `error` says why
-  // and the source's position is somewhere inside the stream.
+  // Decodes one stream, consuming exactly its bytes. On failure `error` says why, and `value` and the
+  // source's position are somewhere inside the stream.
   static DecodeStatus decode(ByteSource& in, SaveValue& value, std::string& error);
 
   // The 7-bit encoded unsigned integer used for string lengths: 7 bits a byte, least significant group

@@ -19,8 +19,7 @@ RecordReadResult stop(RecordReadResult result, ReadEnd end, std::string error) {
 }  // namespace
 
 int64_t recordLength(int64_t keyLength, int64_t dataLength) {
-  return 24 + static_cast<int64_t>(NrbfCodec::length7BitInt(static_cast<uint32_t>(keyLength))) + keyLength +
-         dataLength;
+  return 24 + static_cast<int64_t>(NrbfCodec::length7BitInt(static_cast<uint32_t>(keyLength))) + keyLength + dataLength;
 }
 
 void appendRecord(std::vector<uint8_t>& out, int64_t position, std::string_view key, std::span<const uint8_t> data) {
@@ -41,8 +40,7 @@ RecordReadResult readSaveRecords(ByteSource& in, const std::function<void(SaveRe
       return stop(result, ReadEnd::CutShort, "the file ends inside a record header");
     }
     if (record.position != start) {
-      return stop(result, ReadEnd::Damaged,
-                  "the record gives its position as " + std::to_string(record.position));
+      return stop(result, ReadEnd::Damaged, "the record gives its position as " + std::to_string(record.position));
     }
     if (record.keyLength < 0 || record.keyLength > INT32_MAX || record.dataLength < 0) {
       return stop(result, ReadEnd::Damaged,
@@ -55,9 +53,9 @@ RecordReadResult readSaveRecords(ByteSource& in, const std::function<void(SaveRe
     if (status == DecodeStatus::Truncated) return stop(result, ReadEnd::CutShort, "the file ends inside a key");
     if (status == DecodeStatus::Malformed) return stop(result, ReadEnd::Damaged, "bad key length");
     if (keyBytes != record.keyLength || !minimal) {
-      return stop(result, ReadEnd::Damaged,
-                  "the key has " + std::to_string(keyBytes) + " bytes, the record says " +
-                      std::to_string(record.keyLength));
+      return stop(
+          result, ReadEnd::Damaged,
+          "the key has " + std::to_string(keyBytes) + " bytes, the record says " + std::to_string(record.keyLength));
     }
     if (!in.readInto(record.key, keyBytes)) return stop(result, ReadEnd::CutShort, "the file ends inside a key");
     const int64_t valueStart = in.position();

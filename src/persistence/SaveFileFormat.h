@@ -40,7 +40,7 @@ struct RecordReadResult {
   ReadEnd end = ReadEnd::Complete;
   int64_t decodedLength = 0;  // bytes of the complete records read
   int64_t records = 0;
-  std::string error;          // for CutShort and Damaged: what was wrong at offset decodedLength
+  std::string error;  // for CutShort and Damaged: what was wrong at offset decodedLength
 };
 
 // Reads records until the data ends or one fails, handing each complete record to `onRecord`.

@@ -165,8 +165,8 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
     if (!newValue) return badArguments(err, "\"" + args[3] + "\" is not a valid " + args[2]);
     std::optional<SaveValueType> keyType = SaveKeys::typeOfKey(args[1]);
     if (keyType && *keyType != type) {
-      return badArguments(err, "the game stores " + std::string(persistence::typeName(*keyType)) + " under " +
-                                   args[1] + ", not " + args[2]);
+      return badArguments(err, "the game stores " + std::string(persistence::typeName(*keyType)) + " under " + args[1] +
+                                   ", not " + args[2]);
     }
   }
 
@@ -183,7 +183,8 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
   store.open();
   int status = 0;
   if (command == "list") {
-    store.forEachValue([&](const std::string& key, const ZRSaveData::SaveInfo& info) { out << line(key, info) << "\n"; });
+    store.forEachValue(
+        [&](const std::string& key, const ZRSaveData::SaveInfo& info) { out << line(key, info) << "\n"; });
     if (!store.readStatus().complete()) {
       err << "quork save: " << damage(store) << "; only the keys before the damage are listed\n";
       status = 1;
@@ -205,8 +206,8 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
       status = 1;
     } else if (const ZRSaveData::SaveInfo* info = store.info(args[1]);
                info && info->data.index() != newValue->index()) {
-      status = badArguments(err, args[1] + " holds " + std::string(persistence::typeName(info->data)) + ", not " +
-                                     args[2]);
+      status =
+          badArguments(err, args[1] + " holds " + std::string(persistence::typeName(info->data)) + ", not " + args[2]);
     } else {
       store.saveValue(args[1], std::move(*newValue));
       if (!store.writeDataToDisk()) {

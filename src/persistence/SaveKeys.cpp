@@ -128,7 +128,9 @@ std::string SaveKeys::characterPhysiqueKey(int characterID) { return "plPhysiq_"
 std::string SaveKeys::parentModificationKey(std::string_view identifier) {
   return join("parentModification_", identifier);
 }
-std::string SaveKeys::rolledStatsKey(std::string_view identifier) { return join("currentMod_rolledStats_", identifier); }
+std::string SaveKeys::rolledStatsKey(std::string_view identifier) {
+  return join("currentMod_rolledStats_", identifier);
+}
 std::string SaveKeys::unlockReqFirstTimeKey(std::string_view objectName) {
   return join("unlockReqFirstTime_", objectName);
 }

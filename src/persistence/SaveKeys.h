@@ -77,15 +77,15 @@ class SaveKeys {
   static constexpr bool DEFAULT_ENABLE_AUTOSAVE = true;
 
   // Composed keys, joined without separators.
-  static std::string levelStarsKey(std::string_view levelName);     // "lvl" + name + "_stars"
-  static std::string arenaMaxWaveKey(std::string_view arenaName);   // "arena" + name + "_maxWave"
-  static std::string itemLevelKey(std::string_view identifier);     // "item" + identifier + "Level"
-  static std::string itemAmmoKey(std::string_view identifier);      // "item" + identifier + "AmmoValue"
-  static std::string characterHealthKey(int characterID);           // "plHealth_" + id
-  static std::string characterResistanceKey(int characterID);       // "plResist_" + id
-  static std::string characterPhysiqueKey(int characterID);         // "plPhysiq_" + id
+  static std::string levelStarsKey(std::string_view levelName);           // "lvl" + name + "_stars"
+  static std::string arenaMaxWaveKey(std::string_view arenaName);         // "arena" + name + "_maxWave"
+  static std::string itemLevelKey(std::string_view identifier);           // "item" + identifier + "Level"
+  static std::string itemAmmoKey(std::string_view identifier);            // "item" + identifier + "AmmoValue"
+  static std::string characterHealthKey(int characterID);                 // "plHealth_" + id
+  static std::string characterResistanceKey(int characterID);             // "plResist_" + id
+  static std::string characterPhysiqueKey(int characterID);               // "plPhysiq_" + id
   static std::string parentModificationKey(std::string_view identifier);  // "parentModification_" + identifier
-  static std::string rolledStatsKey(std::string_view identifier);   // "currentMod_rolledStats_" + identifier
+  static std::string rolledStatsKey(std::string_view identifier);         // "currentMod_rolledStats_" + identifier
   static std::string unlockReqFirstTimeKey(std::string_view objectName);  // "unlockReqFirstTime_" + name
 
   // The value type the game stores under `key`, for the fixed literals and the composed keys above;

@@ -50,8 +50,8 @@ struct SaveTypeOf<int64_t> {
   using Stored = int64_t;
 };
 template <class T>
-  requires(std::same_as<T, long long> && !std::same_as<long long, int64_t> && sizeof(long long) == 8)
-struct SaveTypeOf<T> {
+requires(std::same_as<T, long long> && !std::same_as<long long, int64_t> &&
+         sizeof(long long) == 8) struct SaveTypeOf<T> {
   static constexpr bool saveable = true;
   using Stored = int64_t;
 };

@@ -1,7 +1,6 @@
 #include "persistence/ZRSaveData.h"
 
 #include "engine/core/Engine.h"
-
 #include "engine/core/Log.h"
 
 using persistence::ReadEnd;
@@ -151,8 +150,8 @@ bool ZRSaveData::isMarked(const std::string& key) const {
 
 void ZRSaveData::typeMismatch(const std::string& key, const SaveValue& stored,
                               persistence::SaveValueType wanted) const {
-  throw SaveTypeMismatch("The save key \"" + key + "\" holds " + std::string(persistence::typeName(stored)) +
-                         ", not " + std::string(persistence::typeName(wanted)));
+  throw SaveTypeMismatch("The save key \"" + key + "\" holds " + std::string(persistence::typeName(stored)) + ", not " +
+                         std::string(persistence::typeName(wanted)));
 }
 
 // Writing.
@@ -162,7 +161,7 @@ bool ZRSaveData::writeDataToDisk() {
   if (!fileStream && !paused_) reloadResources();
   if (!fileStream) {
     engine::logWarning("The save file is closed; " + std::to_string(dataToWrite.size()) +
-                                " changed keys wait for the next write");
+                       " changed keys wait for the next write");
     return false;
   }
   try {
@@ -232,6 +231,11 @@ void ZRSaveData::keepDamagedFile() {
 }
 
 void ZRSaveData::writeDataToDiskFull() {
+  const std::string path = getPathToSavefile();
+  // A file the store never managed to read holds progress the dictionary does not: it is left alone.
+  if (readStatus_.end == ReadEnd::Unreadable && fs_->stat(path)) {
+    throw SaveIoError("the save file " + path + " could not be read when the store opened it, so it is not replaced");
+  }
   if (keepDamagedCopy_) keepDamagedFile();
   // Every record is laid out in memory first; the positions reach the dictionary only once the new
   // file has replaced the old one.
@@ -248,7 +252,6 @@ void ZRSaveData::writeDataToDiskFull() {
     persistence::appendRecord(recordBuffer, info.position, e.key, dummyStream);
     written.push_back(std::move(info));
   }
-  const std::string path = getPathToSavefile();
   persistence::replaceFileAtomically(*fs_, path, recordBuffer);
   int64_t length = static_cast<int64_t>(recordBuffer.size());
   std::vector<uint8_t>().swap(recordBuffer);  // a full rewrite may have grown it to the file's size
@@ -309,16 +312,16 @@ void ZRSaveData::readDataFromDisk(bool reload) {
     case ReadEnd::Complete: break;
     case ReadEnd::CutShort:
       engine::logWarning("The save file " + path + " ends inside the record at offset " +
-                                  std::to_string(result.decodedLength) + " (" + result.error +
-                                  "); the rest is ignored." + kept);
+                         std::to_string(result.decodedLength) + " (" + result.error + "); the rest is ignored." + kept);
       break;
     case ReadEnd::Damaged:
       engine::logError("Decoding error in the save file " + path + " at offset " +
-                                std::to_string(result.decodedLength) + ": " + result.error + "; " +
-                                std::to_string(result.records) + " keys were read." + kept);
+                       std::to_string(result.decodedLength) + ": " + result.error + "; " +
+                       std::to_string(result.records) + " keys were read." + kept);
       break;
     case ReadEnd::Unreadable:
-      engine::logError("The save file " + path + " could not be read: " + result.error + ";" + kept);
+      engine::logError("The save file " + path + " could not be read: " + result.error +
+                       "; it is not replaced while this store runs.");
       break;
   }
 }

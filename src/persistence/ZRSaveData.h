@@ -190,7 +190,7 @@ class ZRSaveData : public engine::Component {
   std::vector<uint8_t> recordBuffer;  // one record, or the whole file for a full rewrite
   int64_t filePosition = 0;           // where writeData() writes
   Values values;
-  std::vector<size_t> dataToWrite;    // indices into values, in the order they were first marked
+  std::vector<size_t> dataToWrite;  // indices into values, in the order they were first marked
 
   ReadStatus readStatus_;
   bool duplicate_ = false;
@@ -223,7 +223,8 @@ T ZRSaveData::getValue(const std::string& key, T defaultValue) const {
   const SaveInfo* found = values.find(key);
   if (!found) return defaultValue;
   const Stored* value = std::get_if<Stored>(&found->data);
-  if (!value) typeMismatch(key, found->data, static_cast<persistence::SaveValueType>(
-                                                 persistence::SaveValue(std::in_place_type<Stored>).index()));
+  if (!value)
+    typeMismatch(key, found->data,
+                 static_cast<persistence::SaveValueType>(persistence::SaveValue(std::in_place_type<Stored>).index()));
   return static_cast<T>(*value);
 }

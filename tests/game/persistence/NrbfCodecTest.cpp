@@ -36,7 +36,8 @@ Decoded decode(const Bytes& bytes) {
 // Equality that tells floats apart bit for bit, so -0 and NaN payloads must survive.
 bool sameBits(const SaveValue& a, const SaveValue& b) {
   if (a.index() != b.index()) return false;
-  if (auto* f = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+  if (auto* f = std::get_if<float>(&a))
+    return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
   if (auto* v = std::get_if<std::vector<float>>(&a)) {
     const auto& w = std::get<std::vector<float>>(b);
     if (v->size() != w.size()) return false;
@@ -151,7 +152,7 @@ TEST(NrbfCodec, StringsArraysAndListsHaveTheirRecordLayouts) {
   Builder l;
   l.header().u8(4).i32(1).str(NrbfCodec::LIST_OF_INT_CLASS).i32(3).str("_items").str("_size").str("_version");
   l.u8(7).u8(0).u8(0).u8(8).u8(8).u8(8);
-  l.u8(9).i32(2).i32(2).i32(0);      // _items -> object 2, _size, _version
+  l.u8(9).i32(2).i32(2).i32(0);  // _items -> object 2, _size, _version
   l.u8(15).i32(2).i32(2).u8(8).i32(7).i32(-3);
   l.u8(11);
   EXPECT_EQ(encode(std::vector<int32_t>{7, -3}), l.bytes);
@@ -244,24 +245,13 @@ TEST(NrbfCodec, DamagedStreamsFailWithAReason) {
 TEST(NrbfCodec, LengthsBeyondTheDataEndTheDecodeBeforeAnyAllocation) {
   // Each claims close to 2^31 elements or bytes in a stream of a few dozen bytes. A decoder that
   // allocated before checking would ask for gigabytes here (the fuzz run's allocation limit catches that).
-  const Bytes cases[] = {
-      Builder().header().u8(6).i32(1).raw(hex("fe ff ff ff 07")).raw(Bytes(8, 'a')).bytes,
-      Builder().header().u8(15).i32(1).i32(0x7fffffff).u8(11).i32(0).bytes,
-      Builder()
-          .header()
-          .u8(4)
-          .i32(1)
-          .str(NrbfCodec::LIST_OF_INT_CLASS)
-          .i32(3)
-          .str("_items")
-          .str("_size")
-          .str("_version")
-          .u8(7).u8(0).u8(0).u8(8).u8(8).u8(8)
-          .u8(9).i32(2).i32(0x7ffffff0).i32(0)
-          .u8(15).i32(2).i32(0x7fffffff).u8(8)
-          .bytes,
-  };
-  for (const Bytes& bytes : cases) EXPECT_EQ(decode(bytes).status, DecodeStatus::Truncated);
+  Builder string, array, list;
+  string.header().u8(6).i32(1).raw(hex("fe ff ff ff 07")).raw(Bytes(8, 'a'));
+  array.header().u8(15).i32(1).i32(0x7fffffff).u8(11).i32(0);
+  list.header().u8(4).i32(1).str(NrbfCodec::LIST_OF_INT_CLASS).i32(3).str("_items").str("_size").str("_version");
+  list.u8(7).u8(0).u8(0).u8(8).u8(8).u8(8).u8(9).i32(2).i32(0x7ffffff0).i32(0);
+  list.u8(15).i32(2).i32(0x7fffffff).u8(8);
+  for (const Builder* b : {&string, &array, &list}) EXPECT_EQ(decode(b->bytes).status, DecodeStatus::Truncated);
 }
 
 TEST(NrbfCodec, FlippedBytesNeverCrashTheDecoder) {
@@ -292,8 +282,12 @@ TEST(NrbfCodec, SevenBitIntegersUseTheShortestForm) {
     uint32_t value;
     Bytes bytes;
   };
-  const Case cases[] = {{0, {0x00}}, {127, {0x7f}}, {128, {0x80, 0x01}}, {16383, {0xff, 0x7f}},
-                        {16384, {0x80, 0x80, 0x01}}, {0x7fffffff, {0xff, 0xff, 0xff, 0xff, 0x07}}};
+  const Case cases[] = {{0, {0x00}},
+                        {127, {0x7f}},
+                        {128, {0x80, 0x01}},
+                        {16383, {0xff, 0x7f}},
+                        {16384, {0x80, 0x80, 0x01}},
+                        {0x7fffffff, {0xff, 0xff, 0xff, 0xff, 0x07}}};
   for (const Case& c : cases) {
     Bytes out;
     NrbfCodec::write7BitInt(c.value, out);

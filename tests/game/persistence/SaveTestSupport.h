@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the save store tests: a temporary directory, file bytes, record bytes built
 // independently of the store, and a look at the engine's log.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -9,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "engine/core/Log.h"
 #include "persistence/NrbfCodec.h"
@@ -52,7 +52,10 @@ inline Bytes hex(std::string_view text) {
   Bytes out;
   int nibble = -1;
   for (char c : text) {
-    int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int v = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (v < 0) continue;
     if (nibble < 0) {
       nibble = v;

@@ -20,9 +20,9 @@ namespace {
 const std::string PATH = "/data/save.zr2";
 
 struct Scenario {
-  std::function<void(MemorySaveFileSystem&)> files;                                  // what is on disk first
+  std::function<void(MemorySaveFileSystem&)> files;                                           // what is on disk first
   std::function<std::unique_ptr<ZRSaveData>(std::shared_ptr<MemorySaveFileSystem>)> prepare;  // up to the write
-  std::function<void(ZRSaveData&)> act;                                              // the interrupted part
+  std::function<void(ZRSaveData&)> act;                                                       // the interrupted part
   // Sees the files after the interruption; `completed` when the action ran to its end.
   std::function<void(const std::shared_ptr<MemorySaveFileSystem>&, bool completed)> check;
 };

@@ -116,10 +116,8 @@ TEST_F(SaveStoreTest, ALengthChangeRewritesEveryRecordInDictionaryOrder) {
   store->saveValue("a", 3);  // marked after the longer string, written before it
   ASSERT_TRUE(store->writeDataToDisk());
 
-  Bytes expected = records({{"a", int32_t{3}},
-                            {"loadoutPrimary", std::string("heavy_minigun")},
-                            {"b", true},
-                            {"c", int32_t{2}}});
+  Bytes expected =
+      records({{"a", int32_t{3}}, {"loadoutPrimary", std::string("heavy_minigun")}, {"b", true}, {"c", int32_t{2}}});
   EXPECT_EQ(readFile(path()), expected);
   EXPECT_NE(savetest::inodeOf(path()), inode);
   EXPECT_EQ(store->info("loadoutPrimary")->position, 80);
@@ -200,9 +198,9 @@ TEST(SaveValue, OnlyTheSevenStoredTypesCanBeSaved) {
                 persistence::Saveable<long long> && persistence::Saveable<float> &&
                 persistence::Saveable<std::string> && persistence::Saveable<std::vector<float>> &&
                 persistence::Saveable<std::vector<int32_t>>);
-  static_assert(!persistence::Saveable<double> && !persistence::Saveable<unsigned> &&
-                !persistence::Saveable<int16_t> && !persistence::Saveable<std::vector<double>> &&
-                !persistence::Saveable<std::vector<int64_t>> && !persistence::Saveable<char>);
+  static_assert(!persistence::Saveable<double> && !persistence::Saveable<unsigned> && !persistence::Saveable<int16_t> &&
+                !persistence::Saveable<std::vector<double>> && !persistence::Saveable<std::vector<int64_t>> &&
+                !persistence::Saveable<char>);
 }
 
 TEST_F(SaveStoreTest, ALastRecordCutShortIsIgnoredAndTheNextWriteReplacesTheFileWhole) {
@@ -473,4 +471,14 @@ TEST(SaveStoreErrors, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_FALSE(m.store->writeDataToDisk());
   EXPECT_EQ(m.file(), progress);
   EXPECT_FALSE(m.fs->file(m.path + ".tmp").has_value());
+
+  // Nor when only opening it failed, and it could be opened again by the time of the write.
+  m.fs->failReadsOf("");
+  m.fs->failAtStep(m.fs->steps() + 2, MemorySaveFileSystem::Fault::IoError);  // the open after the mkdir
+  m.open();
+  EXPECT_FALSE(m.store->isOpen());
+  EXPECT_EQ(m.store->readStatus().end, ReadEnd::Unreadable);
+  m.store->saveValue("playerCash", 1);
+  EXPECT_FALSE(m.store->writeDataToDisk());
+  EXPECT_EQ(m.file(), progress);
 }
