@@ -15,6 +15,8 @@
 #include "engine/runner/Runner.h"
 #include "engine/window/Application.h"
 #include "engine/window/WindowEvents.h"
+#include "engine/input/SdlInput.h"
+#include "engine/ui/UiInput.h"
 
 namespace engine {
 
@@ -63,6 +65,37 @@ int windowLoop(Engine& engine, const RunOptions& o) {
       return 1;
     }
   }
+  // Keys, pads and pointers reach the input layer; mouse buttons and fingers also reach the interface.
+  initSdlInput();
+  int inputListener = window::addEventListener([](const SDL_Event& e) {
+    handleSdlEvent(e);
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          glm::vec2 p = window::windowToScreen({float(e.button.x), float(e.button.y)});
+          UiInput::mouse(p.x, p.y, e.type == SDL_MOUSEBUTTONDOWN);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) {
+          glm::vec2 p = window::windowToScreen({float(e.motion.x), float(e.motion.y)});
+          UiInput::mouse(p.x, p.y, (e.motion.state & SDL_BUTTON_LMASK) != 0);
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int w = 1, h = 1;
+        if (SDL_Window* focus = SDL_GetMouseFocus()) SDL_GetWindowSize(focus, &w, &h);
+        glm::vec2 p = window::windowToScreen({e.tfinger.x * float(w), e.tfinger.y * float(h)});
+        UiInput::pointer(int(e.tfinger.fingerId % 100000) + 100, p.x, p.y, e.type != SDL_FINGERUP);
+        break;
+      }
+      default:
+        break;
+    }
+  });
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Window* win = SDL_CreateWindow("Quork", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, flags);
   if (!win) {
@@ -143,6 +176,7 @@ int windowLoop(Engine& engine, const RunOptions& o) {
   }
   SDL_DestroyWindow(win);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  window::removeEventListener(inputListener);
   return code;
 }
 
