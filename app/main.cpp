@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "engine/runner/Runner.h"
+#include "persistence/SaveInspector.h"
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "save") return runSaveInspector(argc - 1, argv + 1);
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = engine::parseCommandLine(args);
   if (parsed.exit) {
