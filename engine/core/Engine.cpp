@@ -256,6 +256,11 @@ void Engine::makeLive(GameObject* root) {
   std::vector<Ref<Component>> comps;
   for (GameObject* o : order)
     for (auto& c : o->components_) comps.emplace_back(c.get());
+  awakeAndEnable(comps);
+}
+
+void Engine::awakeAndEnable(const std::vector<Ref<Component>>& comps) {
+  // a hook may destroy or deactivate what comes later, so each one is looked up again
   for (auto& r : comps) {
     Component* c = r.get();
     if (!c || c->destroying_ || !c->owner_->activeInHierarchy()) continue;
@@ -316,19 +321,7 @@ void Engine::refreshActive(GameObject* o, bool wasActive) {
       if (g->physicsBindings_ > 0) markPhysicsDirty(g);
       std::vector<Ref<Component>> comps;
       for (auto& c : g->components_) comps.emplace_back(c.get());
-      for (auto& r : comps) {
-        Component* c = r.get();
-        if (!c || c->destroying_ || !c->owner_->activeInHierarchy()) continue;
-        if (!c->awakened_) {
-          c->awakened_ = true;
-          c->awake();
-        }
-        c = r.get();
-        if (c && c->enabled_ && !c->enableCalled_ && c->owner_->activeInHierarchy()) {
-          c->enableCalled_ = true;
-          c->onEnable();
-        }
-      }
+      awakeAndEnable(comps);
     }
   } else {
     for (GameObject* g : order) {

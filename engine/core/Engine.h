@@ -147,6 +147,7 @@ class Engine {
   void refreshActive(GameObject* o, bool wasActive);
 
  private:
+  void awakeAndEnable(const std::vector<Ref<Component>>& comps);
   void runStarts();
   void runSequences();
   void runInvokes();

@@ -200,6 +200,8 @@ int runGame(const RunOptions& options) {
     }
     if (afterRun) afterRun(engine, options);
     std::string dump = options.dumpFile.empty() ? std::string() : dumpJson(engine);
+    // leaving the game pauses it first, as a phone does, so the save file gets what is still marked
+    engine.applicationPause(true);
     engine.quit();
     if (!options.dumpFile.empty()) {
       std::ofstream out(options.dumpFile);
