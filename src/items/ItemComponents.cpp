@@ -1,0 +1,7 @@
+#include "items/Item.h"
+#include "items/ItemInfo.h"
+
+QUORK_REGISTER_COMPONENT(ItemInfoSingle);
+QUORK_REGISTER_COMPONENT(ItemInfoAmmo);
+QUORK_REGISTER_COMPONENT(ItemMedipack);
+QUORK_REGISTER_COMPONENT(ItemPerk);
