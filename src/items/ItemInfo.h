@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "persistence/SaveKeys.h"
 
-class Item;
+class Item;  // items/Item.h; describe() needs it complete where a record type is registered
 
 class ItemInfo : public engine::Component {
   QUORK_ABSTRACT_COMPONENT(ItemInfo)
