@@ -1,3 +1,5 @@
+#include "combat/Death.h"
 #include "combat/Hitpoints.h"
 
 QUORK_REGISTER_COMPONENT(Hitpoints);
+QUORK_REGISTER_COMPONENT(Death);

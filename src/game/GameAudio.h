@@ -19,6 +19,9 @@ class MusicSource {
   // A resource path such as "Sounds/Music/track1".
   virtual void setClip(const std::string& clip) { clip_ = clip; }
   virtual void playOneShot(const std::string& clip) { lastOneShot_ = clip; }
+  // 0 plays the source flat, 1 fully positioned in the world.
+  virtual void setSpatialBlend(float blend) { spatialBlend_ = blend; }
+  float spatialBlend() const { return spatialBlend_; }
 
   bool isPlaying() const { return playing_; }
   bool loop() const { return loop_; }
@@ -30,6 +33,7 @@ class MusicSource {
   bool loop_ = false;
   std::string clip_;
   std::string lastOneShot_;
+  float spatialBlend_ = 0;
 };
 
 class GameAudio {

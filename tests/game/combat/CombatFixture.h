@@ -1,0 +1,53 @@
+#pragma once
+// A running engine with a game handler and level statistics, and helpers that build hurtable objects
+// the way content does: fields first, then the object comes alive.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "combat/Death.h"
+#include "combat/Hitpoints.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "game/ZRGameHandler.h"
+#include "stats/Statistik.h"
+
+class CombatTest : public ::testing::Test {
+ protected:
+  engine::Engine eng;
+  ZRGameHandler handler;
+  std::shared_ptr<Statistik> stats;
+
+  void SetUp() override {
+    ZRGameHandler::instance = &handler;
+    stats = std::make_shared<Statistik>(&handler);
+    handler.statistikObject = stats;
+  }
+  void TearDown() override {
+    Hitpoints::playerResistance = nullptr;
+    handler.statistikObject.reset();
+    ZRGameHandler::instance = nullptr;
+  }
+
+  // An object with hitpoints (and optionally Death) whose components wake with the given values.
+  engine::GameObject* makeTarget(const std::string& tag, float hp, bool withDeath = true,
+                                 float timeToLive = 0, bool withMovement = false, float breath = 0) {
+    engine::GameObject* o = eng.createObject(tag + "Object");
+    o->setTag(tag);
+    o->setActive(false);
+    if (withMovement) o->addComponent<ZRCharacterMovement>();
+    if (hp > 0) {
+      auto* h = o->addComponent<Hitpoints>();
+      h->hitpoints = hp;
+      h->breathInSeconds = breath;
+    }
+    if (withDeath) o->addComponent<Death>()->timeToLive = timeToLive;
+    o->setActive(true);
+    return o;
+  }
+  engine::GameObject* makeSource(const std::string& name) { return eng.createObject(name); }
+  void advance(int frames, float dt = 0.25f) {
+    for (int i = 0; i < frames; ++i) eng.frame(dt);
+  }
+};

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CombatFixture.h"
+
+namespace {
+
+struct DeathLog {
+  std::vector<engine::GameObject*> killers;
+  engine::ScopedConnection connection;
+  explicit DeathLog(Death& d) {
+    connection = d.DeathEvent.connect([this](Death*, const DeathEventArgs& a) { killers.push_back(a.killer.get()); });
+  }
+};
+
+TEST_F(CombatTest, ExactlyZeroHitpointsKillsOnceAndCountsTheEnemy) {
+  engine::GameObject* o = makeTarget("Enemy", 5);
+  engine::Ref<engine::GameObject> alive(o);
+  DeathLog log(*o->getComponent<Death>());
+  int enemyKilledEvents = 0;
+  engine::ScopedConnection c = stats->EnemieKilledEvent.connect([&](Statistik*) { ++enemyKilledEvents; });
+  auto* bullet = makeSource("bullet");
+  auto* second = makeSource("second bullet");
+  o->getComponent<Hitpoints>()->ApplyDamage(5, bullet);
+  o->getComponent<Hitpoints>()->ApplyDamage(5, second);  // before the removal takes effect
+  ASSERT_EQ(log.killers.size(), 1u);
+  EXPECT_EQ(log.killers[0], bullet);
+  EXPECT_EQ(stats->EnemiesKilled(), 1);
+  EXPECT_EQ(enemyKilledEvents, 1);
+  EXPECT_TRUE(alive);  // removal waits for the end of the frame
+  advance(1);
+  EXPECT_FALSE(alive);
+}
+
+TEST_F(CombatTest, SubscribersAfterDeathStillSeeTheFatalHit) {
+  engine::GameObject* o = makeTarget("Crate", 3);
+  auto* hp = o->getComponent<Hitpoints>();
+  std::vector<std::string> order;
+  engine::ScopedConnection d = o->getComponent<Death>()->DeathEvent.connect(
+      [&](Death*, const DeathEventArgs&) { order.push_back("death"); });
+  engine::ScopedConnection h = hp->HitEvent.connect([&](Hitpoints*, const HitpointsEventArgs& a) {
+    order.push_back("hit " + std::to_string(int(a.currentHitpoints)));
+  });
+  hp->ApplyDamage(4, makeSource("bullet"));
+  EXPECT_EQ(order, (std::vector<std::string>{"death", "hit -1"}));
+  EXPECT_EQ(stats->CratesDestroyed(), 1);
+}
+
+TEST_F(CombatTest, DeathCountsByTagAndThePlayerCountsNothing) {
+  struct Case {
+    const char* tag;
+    int Statistik::*counter;
+  };
+  const Case cases[] = {{"Enemy", &Statistik::enemiesKilled},         {"OilBarrel", &Statistik::oilBarrelsDestroyed},
+                        {"Generator", &Statistik::generatorsDestroyed}, {"Hostage", &Statistik::hostagesFreed},
+                        {"Boss", &Statistik::bossesKilled},             {"Crate", &Statistik::cratesDestroyed},
+                        {"Tower", &Statistik::towersDestroyed},         {"Car", &Statistik::vehiclesDestroyed},
+                        {"PoliceCar", &Statistik::policeCarsDestroyed}};
+  auto total = [&] {
+    int sum = 0;
+    for (const Case& c : cases) sum += (*stats).*c.counter;
+    return sum;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    int before = total();
+    makeTarget(c.tag, 1)->getComponent<Death>()->Kill();
+    EXPECT_EQ((*stats).*c.counter, 1);
+    EXPECT_EQ(total(), before + 1);
+  }
+  int before = total();
+  makeTarget("Player", 1)->getComponent<Hitpoints>()->ApplyDamage(1, makeSource("bullet"));
+  EXPECT_EQ(total(), before);
+}
+
+TEST_F(CombatTest, TimeToLiveKillsWithItselfAsKillerAndIsCounted) {
+  engine::GameObject* o = makeTarget("Crate", 0, true, /*timeToLive=*/2);
+  engine::Ref<engine::GameObject> alive(o);
+  DeathLog log(*o->getComponent<Death>());
+  advance(7);  // 1.75 s
+  EXPECT_TRUE(log.killers.empty());
+  advance(2);
+  ASSERT_EQ(log.killers.size(), 1u);
+  EXPECT_EQ(log.killers[0], o);
+  EXPECT_EQ(stats->CratesDestroyed(), 1);
+  EXPECT_FALSE(alive);
+}
+
+TEST_F(CombatTest, DyingEarlierCancelsTheTimer) {
+  engine::GameObject* o = makeTarget("Crate", 1, true, /*timeToLive=*/1);
+  DeathLog log(*o->getComponent<Death>());
+  advance(1);
+  o->getComponent<Hitpoints>()->ApplyDamage(1, makeSource("bullet"));
+  advance(8);
+  EXPECT_EQ(log.killers.size(), 1u);
+  EXPECT_EQ(stats->CratesDestroyed(), 1);
+}
+
+TEST_F(CombatTest, WithoutHitpointsDamageCannotKillButKillDoes) {
+  engine::GameObject* o = makeTarget("Enemy", 0, true);
+  DeathLog log(*o->getComponent<Death>());
+  advance(4);
+  EXPECT_TRUE(log.killers.empty());
+  o->getComponent<Death>()->Kill();
+  ASSERT_EQ(log.killers.size(), 1u);
+  EXPECT_EQ(log.killers[0], o);
+}
+
+}  // namespace
