@@ -67,6 +67,7 @@ void Renderer::onEnable() {
   registry().push_back(this);
 }
 void Renderer::onDisable() { std::erase(registry(), this); }
+Renderer::~Renderer() { std::erase(registry(), this); }
 const std::vector<Renderer*>& Renderer::enabledRenderers() { return registry(); }
 
 // ---- SpriteRenderer ----

@@ -83,6 +83,7 @@ class Renderer : public Component {
 
   void onEnable() override;
   void onDisable() override;
+  ~Renderer() override;  // a renderer that goes without being disabled leaves the list too
   // Renderers enabled and active now, in enable order.
   static const std::vector<Renderer*>& enabledRenderers();
 
