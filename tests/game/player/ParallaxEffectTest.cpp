@@ -86,3 +86,18 @@ TEST_F(CameraScene, ParallaxLayerStopsWhenThePlayerIsGoneOrNeverCame) {
   frames(2);
   EXPECT_NEAR(layer->transform().position().x, 4, 1e-4f);
 }
+
+TEST_F(CameraScene, TheCameraSceneKeepsItsCameraOverTheWalkerAndItsLayersBehind) {
+  e().loadSceneNow("CameraTest");
+  frames(180);  // three seconds at 3 units a second
+  engine::GameObject* p = e().findWithTag("Player");
+  ASSERT_NE(p, nullptr);
+  float x = p->transform().position().x;
+  EXPECT_NEAR(x, 9, 0.1f);
+  glm::vec3 cam = e().mainCamera()->transform().position();
+  EXPECT_NEAR(cam.x, x, 1e-4f);
+  EXPECT_NEAR(cam.y, 0.6f, 1e-4f);
+  EXPECT_NEAR(e().find("DesertFar")->transform().position().x, 0.7f * x, 1e-4f);
+  EXPECT_NEAR(e().find("DesertMid")->transform().position().x, 0.4f * x, 1e-4f);
+  EXPECT_EQ(e().mainCamera()->drawSteps().size(), 1u);
+}
