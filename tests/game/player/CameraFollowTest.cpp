@@ -1,15 +1,13 @@
-#include "player/CameraFollow.h"
-
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <limits>
 #include <vector>
 
-#include <glm/geometric.hpp>
-#include <glm/vec2.hpp>
-
 #include "CameraScene.h"
-#include "game/GameFixture.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "game/GameFixture.h"
+#include "player/CameraFollow.h"
 
 namespace {
 
@@ -44,7 +42,7 @@ TEST_F(CameraScene, StandsJustAboveThePlayerEveryFrameWithoutSmoothing) {
     glm::vec3 player, camera;
   } cases[] = {
       {{-250.5f, -40, 0}, {-250.5f, -39.4f, -1}},  // far away at once: no level bounds, no easing
-      {{0, 0, 7}, {0, 0.6f, -1}},                    // the player's depth never moves the camera off -1
+      {{0, 0, 7}, {0, 0.6f, -1}},                  // the player's depth never moves the camera off -1
       {{3, -0.6f, 0}, {3, 0, -1}},
   };
   for (const Case& c : cases) {

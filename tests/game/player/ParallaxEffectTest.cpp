@@ -1,7 +1,6 @@
-#include "player/ParallaxEffect.h"
-
 #include "CameraScene.h"
 #include "engine/core/Transform.h"
+#include "player/ParallaxEffect.h"
 
 namespace {
 

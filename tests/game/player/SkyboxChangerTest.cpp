@@ -1,10 +1,9 @@
-#include "player/SkyboxChanger.h"
-
 #include <memory>
 
 #include "CameraScene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "player/SkyboxChanger.h"
 
 namespace {
 

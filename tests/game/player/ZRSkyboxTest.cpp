@@ -1,11 +1,10 @@
-#include "player/ZRSkybox.h"
-
 #include <memory>
 
 #include "CameraScene.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderers.h"
+#include "player/ZRSkybox.h"
 
 namespace {
 
