@@ -4,6 +4,11 @@
 
 #include "engine/core/GameObject.h"
 
+void AreaSelector::awake() {
+  colliders.clear();
+  subscriptions_.clear();
+}
+
 void AreaSelector::onCollisionEnter2D(const engine::Collision2D& collision) {
   if (!isTrigger) AddObject(collision.gameObject);
 }
@@ -30,9 +35,10 @@ void AreaSelector::AddObject(engine::GameObject* o) {
     if (entry.obj.get() == o) return;
   colliders.push_back({hp, o, rb});
   if (auto* death = o->getComponent<Death>()) {
-    Subscription s{o, {}};
+    // A connection does not survive being copied, so it is made in its final place.
+    Subscription& s = subscriptions_.emplace_back();
+    s.obj = o;
     s.connection = death->DeathEvent.connect([this](Death* sender, const DeathEventArgs& a) { OnDeath(sender, a); });
-    subscriptions_.push_back(std::move(s));
   }
 }
 

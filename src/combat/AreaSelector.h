@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the list of objects that currently touch this object: the ones with hitpoints or a rigid body.
 // An object leaves the list when it stops touching (with any of its colliders) or when it dies.
+#include <list>
 #include <vector>
 
 #include "combat/Death.h"
@@ -40,6 +41,7 @@ class AreaSelector : public engine::Component {
   // Drops entries whose object is gone without a death or a contact ending (removed by other means).
   void removeVanished();
 
+  void awake() override;  // a copy of a listing area starts with an empty list
   void onCollisionEnter2D(const engine::Collision2D& collision) override;
   void onCollisionExit2D(const engine::Collision2D& collision) override;
   void onTriggerEnter2D(engine::Collider2D* other) override;
@@ -53,5 +55,5 @@ class AreaSelector : public engine::Component {
     engine::Ref<engine::GameObject> obj;
     engine::ScopedConnection connection;
   };
-  std::vector<Subscription> subscriptions_;
+  std::list<Subscription> subscriptions_;  // connections do not survive a copy, so they never move
 };
