@@ -68,6 +68,14 @@ TEST(PlaygroundRun, TimedCratesDieOnTimeAndTheBarbedWireHurtsAtItsInterval) {
   EXPECT_LT(atTwo, 20);
   EXPECT_FLOAT_EQ(atTwo - atFour, 4);
   EXPECT_FLOAT_EQ(hitpoints(late, "/Props/Crate"), 3);  // away from the wire: untouched
+  // A barrel placed with 2 hitpoints shows its damaged look once a camera sees it.
+  auto spriteOf = [&](const char* path) {
+    for (auto& c : (*object(early, path))["components"])
+      if (c["type"] == "SpriteRenderer") return c["sprite"].get<std::string>();
+    return std::string();
+  };
+  EXPECT_EQ(spriteOf("/Props/OilBarrel1"), "Sprites/Props/oil_barrel");
+  EXPECT_EQ(spriteOf("/Props/OilBarrel2"), "Sprites/Props/oil_barrel_damaged");
   for (auto& line : late["log"]) EXPECT_EQ(line.get<std::string>().rfind("error", 0), std::string::npos) << line;
 }
 
