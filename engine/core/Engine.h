@@ -151,6 +151,8 @@ class Engine {
 
  private:
   void awakeAndEnable(const std::vector<Ref<Component>>& comps);
+  template <class F>
+  bool visitActiveObjects(F visit) const;
   void runStarts();
   void runSequences();
   void runInvokes();

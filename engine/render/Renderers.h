@@ -81,6 +81,7 @@ class Renderer : public Component {
   bool isVisible() const { return visible_; }
   uint64_t enableSerial() const { return serial_; }
 
+  ~Renderer() override;
   void onEnable() override;
   void onDisable() override;
   // Renderers enabled and active now, in enable order.
