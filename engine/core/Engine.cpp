@@ -611,6 +611,7 @@ void Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::unloadScene(Scene& scene) {
+  ++unloading_;
   // the whole scene is disabled before any of it is destroyed
   std::vector<Ref<GameObject>> roots;
   for (auto& r : scene.roots) roots.emplace_back(r.get());
@@ -619,6 +620,7 @@ void Engine::unloadScene(Scene& scene) {
   for (auto& r : roots)
     if (GameObject* o = r.get(); o && o->live_) destroyTreeCallbacks(o);
   scene.roots.clear();
+  --unloading_;
 }
 
 void Engine::performSceneLoad(int index) {
