@@ -67,6 +67,7 @@ void Renderer::onEnable() {
   registry().push_back(this);
 }
 void Renderer::onDisable() { std::erase(registry(), this); }
+// An engine torn down without disabling its objects must not leave its renderers in the list.
 Renderer::~Renderer() { std::erase(registry(), this); }
 const std::vector<Renderer*>& Renderer::enabledRenderers() { return registry(); }
 

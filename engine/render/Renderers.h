@@ -81,9 +81,9 @@ class Renderer : public Component {
   bool isVisible() const { return visible_; }
   uint64_t enableSerial() const { return serial_; }
 
+  ~Renderer() override;
   void onEnable() override;
   void onDisable() override;
-  ~Renderer() override;  // a renderer that goes without being disabled leaves the list too
   // Renderers enabled and active now, in enable order.
   static const std::vector<Renderer*>& enabledRenderers();
 

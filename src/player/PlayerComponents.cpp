@@ -1,7 +1,5 @@
-#include "player/CameraFollow.h"
 #include "player/ZRCharacterMovement.h"
 #include "player/ZRPlayerController.h"
 
 QUORK_REGISTER_COMPONENT(ZRPlayerController);
 QUORK_REGISTER_COMPONENT(ZRCharacterMovement);
-QUORK_REGISTER_COMPONENT(CameraFollow);
