@@ -108,7 +108,9 @@ TEST_F(PlayerMovement, HeldJumpWaitsAfterLandingAndNeverJumpsInTheAir) {
     ++step;
     float vy = vel().y;
     if (mv->physicsState == PS::PHYS_Falling) {
-      if (airborne) EXPECT_LT(vy, lastVy + 1e-4f) << "pushed up in the air at step " << step;
+      if (airborne) {
+        EXPECT_LT(vy, lastVy + 1e-4f) << "pushed up in the air at step " << step;
+      }
       airborne = true;
     } else if (airborne && landedAt < 0) {
       landedAt = step;
