@@ -232,7 +232,7 @@ void SpawnOnDestroyBullet::start() {
 }
 void SpawnOnDestroyBullet::onDestroy() {
   Engine& eng = Engine::instance();
-  if (isApplicationQuitting || eng.isQuitting()) return;
+  if (isApplicationQuitting || eng.isQuitting() || eng.isUnloadingScene()) return;
   glm::vec3 p = transform().position();
   for (auto& info : spawnInfos) {
     GameObject* t = info.objToSpawn.get();

@@ -17,6 +17,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Renderers.h"
+#include "combat/SpawnEffects.h"
 
 class Explosion;
 
@@ -193,34 +194,17 @@ class BulletStatusEffect : public BulletEffectBase {
   void onCollision(const engine::Collision2D& collision) override;
 };
 
-struct SpawnInfo {
-  engine::TemplateRef objToSpawn;
-  glm::vec2 relativeObjPos{0};
-  glm::vec2 extraForce{0};
-  float extraTorque = 0;
-  template <class D>
-  static void describe(D& d) {
-    d.field("objToSpawn", &SpawnInfo::objToSpawn);
-    d.field("relativeObjPos", &SpawnInfo::relativeObjPos);
-    d.field("extraForce", &SpawnInfo::extraForce);
-    d.field("extraTorque", &SpawnInfo::extraTorque);
-  }
-};
-
-// Spawns its pieces where the bullet ends, mirrored when it flew left.
-class SpawnOnDestroyBullet : public engine::Component {
+// Spawns its pieces where the bullet ends, mirrored when it flew left; no force and no level-type check.
+class SpawnOnDestroyBullet : public SpawnOnDestroy {
   QUORK_COMPONENT(SpawnOnDestroyBullet)
  public:
-  std::vector<SpawnInfo> spawnInfos;
-  bool isApplicationQuitting = false;
   bool left = false;
   template <class D>
   static void describe(D& d) {
-    d.field("spawnInfos", &SpawnOnDestroyBullet::spawnInfos);
+    SpawnOnDestroy::describe(d);
     d.field("left", &SpawnOnDestroyBullet::left);
   }
   void start() override;
-  void onApplicationQuit() override { isApplicationQuitting = true; }
   void onDestroy() override;
 };
 
