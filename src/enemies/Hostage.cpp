@@ -1,0 +1,44 @@
+#include "enemies/Hostage.h"
+
+#include "enemies/HostageCage.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+
+void Hostage::start() {
+  controller = getComponent<ZRNpcController>();
+  deathComponent = getComponent<Death>();
+  if (Death* d = deathComponent.get()) d->timeToLive = escapeTime;
+  direction = strayStartDirection;
+  shouldStray = true;
+  startWalking();
+}
+
+void Hostage::onBecameVisible() {
+  visible = true;
+  startWalking();
+}
+
+engine::Sequence Hostage::WalkArround() {
+  while (shouldStray && visible) {
+    if (ZRNpcController* c = controller.get()) c->moveForSeconds(float(direction), STEP_TIME);
+    direction = -direction;
+    co_await engine::wait(engine::Random::range(1.0f, 4.0f));
+  }
+}
+
+void Hostage::Escape() {
+  gameObject()->setParent(nullptr, true);
+  if (Death* d = deathComponent.get()) d->setEnabled(true);
+  shouldStray = false;
+  if (ZRNpcController* c = controller.get()) c->moveForSeconds(escapeDirection, escapeTime);
+}
+
+void HostageCage::start() {
+  deathComponent = getComponent<Death>();
+  if (Death* d = deathComponent.get())
+    deathConnection_ = d->DeathEvent.connect([this](Death* s, const DeathEventArgs& a) { FreeHostages(s, a); });
+}
+
+void HostageCage::FreeHostages(Death*, const DeathEventArgs&) {
+  for (Hostage* h : gameObject()->getComponentsInChildren<Hostage>(false)) h->Escape();
+}
