@@ -437,8 +437,10 @@ std::vector<Input::Action> InputScript::apply(Engine& engine, double now) {
   std::vector<Input::Action> rest;
   while (next_ < actions_.size() && actions_[next_].time <= now + 1e-9) {
     const Input::Action& a = actions_[next_++];
-    if (a.verb == "press") Input::setButton(a.name, true);
-    else if (a.verb == "release") Input::setButton(a.name, false);
+    if (a.verb == "press" || a.verb == "release") {
+      Input::setButton(a.name, a.verb == "press");
+      rest.push_back(a);  // the interface presses an on-screen button of that name as well
+    }
     else if (a.verb == "axis") Input::setAxis(a.name, std::stof(a.value));
     else if (a.verb == "key") Input::setKey(a.name, a.value == "down");
     else if (a.verb == "pause") engine.applicationPause(true);

@@ -115,7 +115,8 @@ class Input {
 class InputScript {
  public:
   explicit InputScript(std::vector<Input::Action> actions) : actions_(std::move(actions)) {}
-  // Applies due actions; returns the ones that the core cannot apply itself (click) for other layers.
+  // Applies due actions; returns the ones other layers act on: click, which the core cannot apply
+  // itself, and press/release, which also hold an on-screen button of that name.
   std::vector<Input::Action> apply(Engine& engine, double now);
   bool finished() const { return next_ >= actions_.size(); }
 

@@ -53,6 +53,7 @@ void Collider2D::attach() {
       rb = r;
       break;
     }
+  if (rb && rb->isSwept()) return;  // a projectile's shape stays out of the world
   b2Body* body;
   if (rb) {
     body = rb->body();

@@ -163,7 +163,133 @@ void Physics2D::simulate(float dt) {
         if (Component* c = t.get(); c && !c->isDestroying() && other) c->onTriggerStay2D(other);
     }
   }
+  sweepProjectiles();
   flushEvents();
+}
+
+void Physics2D::sweepProjectiles() {
+  sweptScratch_.clear();
+  for (auto* rb : bodies_)
+    if (rb->isSwept() && rb->body()) sweptScratch_.emplace_back(rb);
+  for (auto& r : sweptScratch_)
+    if (Rigidbody2D* rb = r.get(); rb && rb->body() && rb->isSwept() && !rb->gameObject()->isBeingDestroyed()) sweep(rb);
+}
+
+namespace {
+struct AllRay : b2RayCastCallback {
+  std::vector<RaycastHit2D>* out;
+  const Rigidbody2D* skip = nullptr;
+  float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
+    Collider2D* c = colliderOf(f);
+    if (!c || !c->isActiveAndEnabled()) return -1;
+    if (skip && f->GetBody() == skip->body()) return -1;
+    RaycastHit2D h;
+    h.collider = c;
+    h.point = {p.x, p.y};
+    h.normal = {n.x, n.y};
+    h.fraction = fraction;
+    out->push_back(h);
+    return 1;
+  }
+};
+void sortHits(std::vector<RaycastHit2D>& hits) {
+  std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
+    if (a.fraction != b.fraction) return a.fraction < b.fraction;
+    return a.collider->serial() < b.collider->serial();
+  });
+}
+constexpr float kSweepSkin = 0.01f;  // a stopped body rests this far off the surface
+}  // namespace
+
+void Physics2D::sweep(Rigidbody2D* rb) {
+  Ref<Rigidbody2D> self(rb);
+  GameObject* selfObject = rb->gameObject();
+  Collider2D* own = nullptr;
+  for (auto* c : selfObject->getComponentsInChildren<Collider2D>(false))
+    if (c->isActiveAndEnabled() && c->getComponentInParent<Rigidbody2D>() == rb) {
+      own = c;
+      break;
+    }
+  auto& touching = rb->sweptTouching();
+  if (!own) {
+    touching.clear();
+    return;
+  }
+  if (glm::vec2 moved = rb->position() - rb->sweptFrom(); moved.x * moved.x + moved.y * moved.y < 1e-12f)
+    return;  // a body at rest keeps what it touches
+  Ref<Collider2D> ownRef(own);
+  glm::vec2 from = rb->sweptFrom();
+  glm::vec2 to = rb->position();
+  std::vector<Ref<Collider2D>> nowTouching;
+  std::vector<RaycastHit2D> hits;
+  glm::vec2 d = to - from;
+  float len = std::sqrt(d.x * d.x + d.y * d.y);
+  if (len > 1e-6f) {
+    AllRay cb;
+    cb.out = &hits;
+    cb.skip = rb;
+    // a little past the end, so a body resting on a surface keeps touching it
+    glm::vec2 end = to + d / len * (2 * kSweepSkin);
+    world_->RayCast(&cb, b2Vec2(from.x, from.y), b2Vec2(end.x, end.y));
+    sortHits(hits);
+  }
+  int layer = selfObject->layer();
+  for (auto& h : hits) {
+    Collider2D* other = h.collider;
+    if (!self || !ownRef || !rb->body() || selfObject->isBeingDestroyed()) break;
+    if (!other || !other->isActiveAndEnabled()) continue;
+    if (!engine_.layersCollide(layer, other->gameObject()->layer())) continue;
+    if (ignored_.count(key(own, other))) continue;
+    bool trigger = own->isTrigger || other->isTrigger;
+    Ref<Collider2D> otherRef(other);
+    bool wasTouching = std::find(touching.begin(), touching.end(), otherRef) != touching.end();
+    glm::vec2 vBefore = rb->velocity();
+    Rigidbody2D* otherRb = other->attachedRigidbody();
+    if (!wasTouching) {
+      Event e{trigger ? Event::TriggerEnter : Event::CollisionEnter, ownRef, otherRef, own, other};
+      if (!trigger) {
+        e.forA.contacts.push_back({h.point, h.normal});
+        e.forB.contacts.push_back({h.point, -h.normal});
+        e.forA.velocityBefore = vBefore;
+        e.forB.otherVelocityBefore = vBefore;
+        glm::vec2 ov = otherRb ? otherRb->velocity() : glm::vec2(0);
+        e.forA.otherVelocityBefore = ov;
+        e.forB.velocityBefore = ov;
+      }
+      // the body stands at the contact while its callbacks run
+      if (!trigger) rb->setPosition(h.point + h.normal * kSweepSkin);
+      deliver(e, true);
+      deliver(e, false);
+    }
+    if (trigger) continue;
+    if (!self || !rb->body() || selfObject->isBeingDestroyed()) break;
+    if (!ownRef || !otherRef || ignored_.count(key(own, other))) {
+      if (!wasTouching) rb->setPosition(to);  // let through: the flight goes on along the ray
+      continue;
+    }
+    nowTouching.push_back(otherRef);
+    glm::vec2 v = rb->velocity();
+    float into = v.x * h.normal.x + v.y * h.normal.y;
+    rb->setPosition(h.point + h.normal * kSweepSkin);
+    if (into < 0) {
+      const PhysicsMaterial2D* ma = own->sharedMaterial();
+      const PhysicsMaterial2D* mb = other->sharedMaterial();
+      float e = std::max(ma ? ma->bounciness : 0.0f, mb ? mb->bounciness : 0.0f);
+      rb->setVelocity(v - (1 + e) * into * h.normal);
+    }
+    break;
+  }
+  if (!self) return;
+  // what stopped being crossed or touched ends
+  for (auto& t : touching) {
+    if (std::find(nowTouching.begin(), nowTouching.end(), t) != nowTouching.end()) continue;
+    Collider2D* other = t.get();
+    if (!other || !ownRef) continue;
+    Event e{Event::CollisionExit, ownRef, t, own, other};
+    deliver(e, true);
+    deliver(e, false);
+  }
+  if (self) rb->sweptTouching() = std::move(nowTouching);
 }
 
 void Physics2D::flushEvents() {
@@ -332,6 +458,22 @@ RaycastHit2D Physics2D::linecast(glm::vec2 from, glm::vec2 to, LayerMask mask) {
   glm::vec2 d = to - from;
   float len = std::sqrt(d.x * d.x + d.y * d.y);
   return raycast(from, d, len, mask);
+}
+
+std::vector<RaycastHit2D> Physics2D::raycastAll(glm::vec2 origin, glm::vec2 direction, float distance, LayerMask mask) {
+  ensureSynced();
+  std::vector<RaycastHit2D> hits;
+  float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+  if (!currentPhysics || len < 1e-9f || !(distance > 0)) return hits;
+  if (!std::isfinite(distance) || distance > 1e6f) distance = 1e6f;
+  glm::vec2 d = direction / len;
+  AllRay cb;
+  cb.out = &hits;
+  currentPhysics->world()->RayCast(&cb, b2Vec2(origin.x, origin.y), b2Vec2(origin.x + d.x * distance, origin.y + d.y * distance));
+  std::erase_if(hits, [&](const RaycastHit2D& h) { return !queryable(h.collider, mask); });
+  sortHits(hits);
+  for (auto& h : hits) h.distance = h.fraction * distance;
+  return hits;
 }
 
 std::vector<Collider2D*> Physics2D::overlapCircleAll(glm::vec2 center, float radius, LayerMask mask) {

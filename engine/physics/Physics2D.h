@@ -71,6 +71,8 @@ class Physics2D {
   // Queries see triggers. A ray that starts inside a collider does not hit that collider.
   static RaycastHit2D raycast(glm::vec2 origin, glm::vec2 direction, float distance, LayerMask mask);
   static RaycastHit2D linecast(glm::vec2 from, glm::vec2 to, LayerMask mask);
+  // Every collider the ray crosses, nearest first (ties by creation order).
+  static std::vector<RaycastHit2D> raycastAll(glm::vec2 origin, glm::vec2 direction, float distance, LayerMask mask);
   static std::vector<Collider2D*> overlapCircleAll(glm::vec2 center, float radius, LayerMask mask);
   static Collider2D* overlapCircle(glm::vec2 center, float radius, LayerMask mask);
   static Collider2D* overlapArea(glm::vec2 cornerA, glm::vec2 cornerB, LayerMask mask);
@@ -93,6 +95,14 @@ class Physics2D {
   void onBeginContact(b2Fixture* a, b2Fixture* b, bool touchingSensor);
   void onEndContact(b2Fixture* a, b2Fixture* b);
   void colliderRemoved(Collider2D* c);
+  // Contacts of swept bodies: after the step each one casts a ray from where it stood before the step
+  // to where it stands now and gets the enter calls of what it crossed, nearest first, as solid contacts
+  // with the ray's point and normal (triggers are crossed with trigger enters). A solid contact that is
+  // still in force when the callbacks return (not ignored, the body not removed, its velocity not turned
+  // away) stops the body at the point and takes the velocity into the surface away, with the
+  // bounciness of the two materials. A body that keeps touching a collider gets no new enter for it;
+  // the exit comes at the first step without that contact.
+  void sweepProjectiles();
 
  private:
   struct Event {
@@ -109,6 +119,7 @@ class Physics2D {
     auto operator<=>(const PairKey&) const = default;
   };
   static PairKey key(const Collider2D* a, const Collider2D* b);
+  void sweep(Rigidbody2D* rb);
 
   Engine& engine_;
   std::unique_ptr<b2World> world_;
@@ -117,6 +128,7 @@ class Physics2D {
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<Filter> filter_;
   std::vector<Rigidbody2D*> bodies_;
+  std::vector<Ref<Rigidbody2D>> sweptScratch_;
   std::vector<Event> pending_;
   // touching trigger pairs, in the order they began, for stay callbacks
   std::map<PairKey, std::pair<Ref<Collider2D>, Ref<Collider2D>>> triggerPairs_;

@@ -111,6 +111,12 @@ void Rigidbody2D::pullTransform() {
 
 void Rigidbody2D::beforeStep() {
   if (!body_ || body_->GetType() == b2_staticBody) return;
+  if (swept) {
+    b2Vec2 p = body_->GetPosition();
+    b2Vec2 v = body_->GetLinearVelocity();
+    sweptFrom_ = {p.x, p.y};
+    sweptVelocity_ = {v.x, v.y};
+  }
   if (constraints & (FreezePositionX | FreezePositionY)) {
     b2Vec2 v = body_->GetLinearVelocity();
     if (constraints & FreezePositionX) v.x = 0;
@@ -136,6 +142,20 @@ void Rigidbody2D::afterStep() {
     }
     body_->SetTransform(p, body_->GetAngle());
     body_->SetLinearVelocity(v);
+  }
+  if (swept && body_->GetType() == b2_dynamicBody) {
+    // Box2D caps a step's travel; a projectile keeps its speed and flies the whole way
+    b2Vec2 p = body_->GetPosition();
+    glm::vec2 moved = glm::vec2(p.x, p.y) - sweptFrom_;
+    float dt = Time::fixedDeltaTime();
+    if (dt > 0 && moved.x * moved.x + moved.y * moved.y >= (b2_maxTranslation * 0.999f) * (b2_maxTranslation * 0.999f)) {
+      b2Vec2 g = body_->GetWorld()->GetGravity();
+      glm::vec2 v = sweptVelocity_ + glm::vec2(g.x, g.y) * (body_->GetGravityScale() * dt);
+      v *= 1.0f / (1.0f + dt * body_->GetLinearDamping());
+      glm::vec2 np = sweptFrom_ + v * dt;
+      body_->SetTransform(b2Vec2(np.x, np.y), body_->GetAngle());
+      body_->SetLinearVelocity(b2Vec2(v.x, v.y));
+    }
   }
   b2Vec2 v = body_->GetLinearVelocity();
   initialVelocity_ = {v.x, v.y};  // the described velocity reads back the current one
@@ -219,6 +239,15 @@ void Rigidbody2D::setConstraints(int flags) {
   applyMass();
   b2Vec2 p = body_->GetPosition();
   frozenPosition_ = {p.x, p.y};
+}
+void Rigidbody2D::setSwept(bool on) {
+  if (swept == on) return;
+  swept = on;
+  sweptTouching_.clear();
+  if (!body_) return;
+  for (auto* c : gameObject()->getComponentsInChildren<Collider2D>(false))
+    if (c->isActiveAndEnabled() && !c->isDestroying() && c->getComponentInParent<Rigidbody2D>() == this) c->rebuild();
+  applyMass();
 }
 bool Rigidbody2D::isAwake() const { return body_ && body_->IsAwake(); }
 void Rigidbody2D::wakeUp() {

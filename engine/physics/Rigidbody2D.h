@@ -1,5 +1,7 @@
 #pragma once
 // A 2D rigid body. Its object's pose follows the body after every step; moving the object moves the body.
+#include <vector>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
@@ -7,6 +9,8 @@
 class b2Body;
 
 namespace engine {
+
+class Collider2D;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 template <>
@@ -28,6 +32,9 @@ class Rigidbody2D : public Component {
   float angularDrag = 0.05f;
   int constraints = FreezeNone;
   bool continuous = false;
+  // A swept body is a projectile: it moves by its velocity without a shape in the world and finds its
+  // contacts each step with a ray from where it was to where it is (Physics2D::sweepProjectiles).
+  bool swept = false;
   std::string material;
 
   template <class D>
@@ -40,6 +47,7 @@ class Rigidbody2D : public Component {
     d.field("constraints", &Rigidbody2D::constraints);
     d.field("continuous", &Rigidbody2D::continuous);
     d.field("material", &Rigidbody2D::material);
+    d.field("swept", &Rigidbody2D::swept);
     d.field("velocity", &Rigidbody2D::initialVelocity_);
   }
 
@@ -62,11 +70,16 @@ class Rigidbody2D : public Component {
   void setBodyType(RigidbodyType2D t);
   bool isKinematic() const { return bodyType == RigidbodyType2D::Kinematic; }
   void setConstraints(int flags);
+  bool isSwept() const { return swept; }
+  void setSwept(bool on);  // rebuilds the colliders on this body
   int getConstraints() const { return constraints; }
   bool isAwake() const;
   void wakeUp();
 
   b2Body* body() const { return body_; }
+  // Where a swept body stood before the current step, and the colliders it touched at the last one.
+  glm::vec2 sweptFrom() const { return sweptFrom_; }
+  std::vector<Ref<Collider2D>>& sweptTouching() { return sweptTouching_; }
   bool mirrored() const { return mirrored_; }
 
   void onEnable() override;
@@ -87,6 +100,9 @@ class Rigidbody2D : public Component {
   bool mirrored_ = false;
   glm::vec2 frozenPosition_{0};
   glm::vec2 initialVelocity_{0};
+  glm::vec2 sweptFrom_{0};
+  glm::vec2 sweptVelocity_{0};
+  std::vector<Ref<Collider2D>> sweptTouching_;
 };
 
 }  // namespace engine

@@ -182,6 +182,7 @@ int runGame(const RunOptions& options) {
     auto applyScript = [&player, &engine]() {
       for (auto& a : player.apply(engine, Time::state().frameTime))
         if (a.verb == "click") UiInput::click(a.name);
+        else if (a.verb == "press" || a.verb == "release") UiInput::hold(a.name, a.verb == "press");
     };
     engine.frameHooks().insert(engine.frameHooks().begin(), Engine::FrameHooks{[applyScript] {
                                                                                  applyScript();

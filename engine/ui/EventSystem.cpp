@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include <map>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
@@ -276,6 +278,31 @@ bool UiInput::click(const std::string& path) {
   pointer(clickFinger, c.x, c.y, false);
   if (!reaches) logWarning("click " + path + ": something else is under its centre");
   return reaches;
+}
+
+bool UiInput::hold(const std::string& path, bool down) {
+  // one finger per held path, far from the ids of real fingers and of click
+  static std::map<std::string, int> fingers;
+  static int nextFinger = 1 << 21;
+  auto it = fingers.find(path);
+  if (!down) {
+    if (it == fingers.end()) return false;
+    glm::vec2 c{0, 0};
+    UiRect r;
+    Engine* e = Engine::current();
+    if (GameObject* o = e ? e->find(path) : nullptr; o && screenRectOf(o, screen.x, screen.y, r)) c = r.center();
+    pointer(it->second, c.x, c.y, false);
+    fingers.erase(it);
+    return true;
+  }
+  Engine* e = Engine::current();
+  GameObject* o = e ? e->find(path) : nullptr;
+  UiRect r;
+  if (!o || !screenRectOf(o, screen.x, screen.y, r)) return false;
+  if (it == fingers.end()) it = fingers.emplace(path, nextFinger++).first;
+  glm::vec2 c = r.center();
+  pointer(it->second, c.x, c.y, true);
+  return true;
 }
 
 }  // namespace engine

@@ -27,6 +27,10 @@ class UiInput {
   // as a finger: a covered, blocked or non-interactable button does not click. False (and a
   // logged warning) when the object is missing or is not what the pointer reaches.
   static bool click(const std::string& path);
+  // A finger of its own put down (down true) at the centre of the object at the scene path and held
+  // there, or lifted again (down false): the script's press and release of an on-screen button.
+  // False, silently, when no object of that path is on a canvas (the name is then only an input name).
+  static bool hold(const std::string& path, bool down);
 };
 
 }  // namespace engine

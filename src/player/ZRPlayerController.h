@@ -1,12 +1,19 @@
 #pragma once
-// The character controllers: the shared base and the player's. For now only what the game flow
-// needs to recognise a spawned player character.
-#include "engine/core/Component.h"
-
-class ZRCharacterController : public engine::Component {
-  QUORK_ABSTRACT_COMPONENT(ZRCharacterController)
-};
+// The player's character controller: its answers come from the process-wide input, and it turns the
+// character the moment input points the other way.
+#include "player/ZRCharacterController.h"
 
 class ZRPlayerController : public ZRCharacterController {
   QUORK_COMPONENT(ZRPlayerController)
+ public:
+  template <class D>
+  static void describe(D& d) {
+    ZRCharacterController::describe(d);
+  }
+
+  float updateHorizontalMovement() override;
+  bool wantsJump() override;
+  bool shouldShoot() override;
+  bool wantUseItem() override;
+  bool wantSwitchWeapon() override;
 };

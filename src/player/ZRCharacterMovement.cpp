@@ -1,0 +1,206 @@
+#include "player/ZRCharacterMovement.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "combat/Hitpoints.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
+#include "items/PlayerLevels.h"
+#include "player/ZRCharacterController.h"
+
+using engine::Engine;
+using engine::Physics2D;
+using PS = ZRCharacterMovement::PHYS_STATE;
+
+namespace {
+float signOf(float x) { return x > 0 ? 1.0f : x < 0 ? -1.0f : 0.0f; }
+
+engine::LayerMask mask(std::initializer_list<const char*> names) {
+  std::vector<std::string> v(names.begin(), names.end());
+  return Engine::instance().maskFromNames(v);
+}
+}  // namespace
+
+void ZRCharacterMovement::start() {
+  if (!rb2d) rb2d = getComponent<engine::Rigidbody2D>();
+  if (!coll) coll = getComponent<engine::BoxCollider2D>();
+  if (!controller) controller = getComponent<ZRCharacterController>();
+  if (!audioSource) audioSource = getComponent<engine::AudioSource>();
+  if (rb2d) thisConstraints = rb2d->getConstraints();
+  if (compareTag("Player")) applyPlayerLevels();
+}
+
+void ZRCharacterMovement::applyPlayerLevels() {
+  PlayerLevels* levels = getComponent<PlayerLevels>();
+  if (!levels) return;
+  int healthBonus = levels->getRawHealth();
+  if (Hitpoints* hp = getComponent<Hitpoints>()) {
+    hp->maxHitpoints = std::max(1.0f, hp->maxHitpoints + float(healthBonus));
+    hp->hitpoints += float(std::max(0, healthBonus));
+    if (refreshHealthDisplay) refreshHealthDisplay();
+  }
+  int physiqueBonus = levels->getRawPhysique();
+  // The level bonus may carry the values past their caps.
+  maxSpeed += 0.25f * float(physiqueBonus);
+  jumpStrength += 3.0f * float(physiqueBonus);
+}
+
+void ZRCharacterMovement::NoClip(bool on) {
+  noClip = on;
+  if (engine::Rigidbody2D* rb = rb2d.get())
+    rb->setBodyType(on ? engine::RigidbodyType2D::Kinematic : engine::RigidbodyType2D::Dynamic);
+  if (engine::BoxCollider2D* c = coll.get()) c->setEnabled(!on);
+  if (!on) pathCooldown += 5;
+}
+
+float ZRCharacterMovement::controlFactor() const { return std::max(0.0f, 0.5f - stunTimer); }
+
+void ZRCharacterMovement::StunTillGround() { startSequence(stunTillGroundWatch()); }
+
+engine::Sequence ZRCharacterMovement::stunTillGroundWatch() {
+  co_await engine::nextFrame();
+  while (isOnGround()) co_await engine::nextFrame();
+  stunTillGround = true;
+  stunTimer = 999;
+}
+
+void ZRCharacterMovement::update() {
+  float dt = engine::Time::deltaTime();
+  if (stunTimer >= 0) stunTimer -= dt;
+  if (pathCooldown > 0) pathCooldown -= dt;
+  if (physicsState == PS::PHYS_Falling)
+    jumpTimer = jumpDelay;
+  else
+    jumpTimer -= dt;
+}
+
+bool ZRCharacterMovement::activityCheck() {
+  engine::Rigidbody2D* rb = rb2d.get();
+  bool active = compareTag("Player") || rb->velocity().y != 0;
+  if (!active) {
+    if (engine::GameObject* player = Engine::instance().findWithTag("Player")) {
+      glm::vec3 d = player->transform().position() - transform().position();
+      active = glm::length(glm::vec2(d.x, d.y)) < ACTIVE_DISTANCE;
+    }
+  }
+  int wanted = active ? thisConstraints : engine::FreezeAll;
+  if (rb->getConstraints() != wanted) rb->setConstraints(wanted);
+  return active;
+}
+
+void ZRCharacterMovement::groundCheck() {
+  engine::Rigidbody2D* rb = rb2d.get();
+  engine::Bounds2D box = coll->bounds();
+  float x0 = box.min.x + PROBE_INSET, x1 = box.max.x - PROBE_INSET;
+  glm::vec2 feetA{x0, box.min.y}, feetB{x1, box.min.y - FEET_DEPTH};
+
+  static const std::initializer_list<const char*> groundLayers = {"StaticCollision", "DynamicCollision", "CharacterOnly"};
+  bool grounded = Physics2D::overlapArea(feetA, feetB, mask(groundLayers)) != nullptr;
+  if (stunTillGround && grounded) {
+    stunTillGround = false;
+    stunTimer = 0;
+    rb->setVelocity({0, 0});
+  }
+  engine::Collider2D* platform = Physics2D::overlapArea(feetA, feetB, mask({"MovePlatform"}));
+  currentPlatform = platform ? platform->getComponent<engine::Rigidbody2D>() : nullptr;
+
+  glm::vec2 bodyA{x0, box.max.y}, bodyB{x1, box.min.y - FEET_DEPTH};
+  bool onLadder = Physics2D::overlapArea(bodyA, bodyB, mask({"Ladder"})) != nullptr;
+  bool inWater = Physics2D::overlapArea(bodyA, bodyB, mask({"Water"})) != nullptr;
+  glm::vec2 headA{x0, box.max.y}, headB{x1, box.max.y - HEAD_DEPTH};
+  bool headInWater = Physics2D::overlapArea(headA, headB, mask({"Water"})) != nullptr;
+
+  float step = engine::Time::deltaTime();
+  if (headInWater) {
+    if (timeUnderWater + step < FLT_MAX) timeUnderWater += step;
+  } else if (timeUnderWater >= 0) {
+    timeUnderWater -= 3 * step;
+  }
+
+  if (isOnPath) return;
+  if (grounded)
+    physicsState = PS::PHYS_Walking;
+  else if (platform)
+    physicsState = PS::PHYS_Platform;
+  else if (onLadder)
+    physicsState = PS::PHYS_Ladder;
+  else if (inWater)
+    physicsState = PS::PHYS_Water;
+  else
+    physicsState = PS::PHYS_Falling;
+}
+
+glm::vec2 ZRCharacterMovement::inputChange(glm::vec2 v, float input, bool jumpWish) {
+  float step = engine::Time::fixedDeltaTime();
+  float control = controlFactor();
+  float ax = input * control * acceleration;
+  if (signOf(input) != signOf(v.x)) {
+    float brake = physicsState == PS::PHYS_Ladder ? 2 * breakForce : breakForce;
+    ax -= signOf(v.x) * control * brake;
+  }
+  float dvx = std::clamp(ax * step, std::min(-maxSpeed - v.x, 0.0f), std::max(maxSpeed - v.x, 0.0f));
+  if (signOf(input) == 0 && signOf(v.x) == -signOf(v.x + dvx)) dvx = -v.x;
+
+  float dvy = 0;
+  if (physicsState == PS::PHYS_Ladder) {
+    float lo = ladderDownSpeed - v.y, hi = std::max(ladderUpSpeed - v.y, 0.0f);
+    dvy = std::clamp(jumpWish ? ladderUpAcceleration * step : 0.0f, std::min(lo, hi), hi);
+  } else if (physicsState == PS::PHYS_Water) {
+    float lo = waterDownSpeed - v.y, hi = std::max(waterUpSpeed - v.y, 0.0f);
+    dvy = std::clamp(jumpWish ? waterUpAcceleration * step : 0.0f, std::min(lo, hi), hi);
+  }
+  return {dvx, dvy};
+}
+
+void ZRCharacterMovement::footSounds(float input, bool jumpWish) {
+  engine::AudioSource* src = audioSource.get();
+  if (jumpWish && jumpTimer <= 0 && isOnGround()) {
+    if (jumpSound) src->playOneShot(jumpSound, 1);
+  } else if (std::fabs(input) > 0.6f && isOnGround()) {
+    if (src->clip != walkSound) {
+      src->loop = false;
+      src->clip = walkSound;
+    }
+    if (walkAudioTimer > walkAudioSpeed) {
+      src->loop = true;
+      src->play();
+      walkAudioTimer = 0;
+    }
+  } else {
+    src->loop = false;
+  }
+  walkAudioTimer += engine::Time::deltaTime();
+}
+
+void ZRCharacterMovement::fixedUpdate() {
+  engine::Rigidbody2D* rb = rb2d.get();
+  ZRCharacterController* ctl = controller.get();
+  if (!rb || !coll) return;
+  if (!activityCheck()) return;
+  groundCheck();
+
+  glm::vec2 base{0, 0};
+  if (engine::Rigidbody2D* platform = currentPlatform.get()) base = platform->velocity();
+  glm::vec2 v = rb->velocity() - base;
+  if (std::fabs(v.x) <= restitutionThres) v.x = 0;
+  if (std::fabs(v.y) <= restitutionThres) v.y = 0;
+
+  float input = ctl ? ctl->updateHorizontalMovement() : 0;
+  bool jumpWish = ctl && ctl->wantsJump();
+  glm::vec2 dv = inputChange(v, input, jumpWish);
+  float factor = physicsState == PS::PHYS_Falling ? std::clamp(airMovementFactor, 0.0f, 1.0f) : 1.0f;
+  rb->setVelocity(v + factor * dv + base);
+
+  if (audioSource) footSounds(ctl ? ctl->updateHorizontalMovement() : 0, jumpWish);
+
+  if (jumpWish && isOnGround() && jumpTimer <= 0) {
+    glm::vec2 now = rb->velocity();
+    rb->setVelocity({now.x, 0});
+    rb->addForce({0, jumpStrength}, engine::ForceMode2D::Impulse);
+    jumpTimer = jumpDelay;
+  }
+}

@@ -1,0 +1,15 @@
+#include "player/ZRPlayerController.h"
+
+#include "player/ZRInput.h"
+
+float ZRPlayerController::updateHorizontalMovement() {
+  if (!canMove) return 0;
+  float a = ZRInput::getInstance()->getForwardAcceleration();
+  if ((a > 0 && left) || (a < 0 && !left)) left = !left;
+  return a;
+}
+
+bool ZRPlayerController::wantsJump() { return ZRInput::getInstance()->jump(); }
+bool ZRPlayerController::shouldShoot() { return ZRInput::getInstance()->shoot(); }
+bool ZRPlayerController::wantUseItem() { return ZRInput::getInstance()->item(); }
+bool ZRPlayerController::wantSwitchWeapon() { return ZRInput::getInstance()->switchWeapon(); }
