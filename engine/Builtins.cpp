@@ -1,4 +1,7 @@
+#include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Renderers.h"
 
 namespace engine {
 
@@ -18,6 +21,13 @@ void registerBuiltinComponents() {
   registerAnimationComponents();
   registerAudioComponents();
   registerUiComponents();
+  // An animation's sprite frames land on the sprite renderer of the clip's target.
+  Animator::setSpriteSetter([](GameObject* o, const std::shared_ptr<Sprite>& sprite) {
+    SpriteRenderer* r = o ? o->getComponent<SpriteRenderer>() : nullptr;
+    if (!r) return false;
+    r->sprite = sprite;
+    return true;
+  });
 }
 
 }  // namespace engine

@@ -160,7 +160,7 @@ TEST_F(GameFixture, LoadingALevelFromTheMenuSpawnsThePlayerAtTheStartPosition) {
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(player->transform().position(), start->transform().position());
   EXPECT_EQ(player->scene(), eng->activeScene());
-  EXPECT_EQ(player->name(), "PlaceholderPlayer(Clone)");
+  EXPECT_EQ(player->name(), "Player(Clone)");
   EXPECT_FLOAT_EQ(h->PLAYERDAMAGE_MODIFIER, 0);
   EXPECT_FLOAT_EQ(h->PLAYERDAMAGE_MULTIPLIER, 1);
   EXPECT_TRUE(ZRInput::enabled);

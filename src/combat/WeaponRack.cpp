@@ -1,0 +1,55 @@
+#include "combat/WeaponRack.h"
+
+#include "combat/Weapon.h"
+#include "engine/core/Engine.h"
+#include "player/ZRCharacterController.h"
+
+using engine::Engine;
+
+void WeaponRack::update() {
+  if (!equipped) Equip();
+}
+
+bool WeaponRack::Equip() {
+  engine::GameObject* original = weapon.get();
+  if (!original) return false;
+  engine::GameObject* player = Engine::instance().findWithTag("Player");
+  ZRCharacterController* c = player ? player->getComponent<ZRCharacterController>() : nullptr;
+  if (!c) return false;
+  Weapon* w = equipOn(*c, *original, secondary);
+  if (auto* b = dynamic_cast<WeaponBullet*>(w); b && ammo >= 0) b->ammo = ammo;
+  equipped = w != nullptr;
+  return equipped;
+}
+
+Weapon* WeaponRack::equipOn(ZRCharacterController& c, engine::GameObject& weaponTemplate, bool secondary) {
+  Engine& eng = Engine::instance();
+  engine::GameObject* anchor = c.weaponAnchor ? c.weaponAnchor.get() : c.gameObject();
+  engine::GameObject* copy =
+      eng.instantiate(&weaponTemplate, anchor->transform().position(), anchor->transform().rotation(), anchor);
+  for (auto* i : copy->getComponents<Item>()) i->holder = &c;
+  Weapon* w = copy->getComponent<Weapon>();
+  if (!w) {
+    eng.destroy(copy);
+    return nullptr;
+  }
+  const bool isPlayer = c.compareTag("Player");
+  if (isPlayer) {
+    w->PlayerStart();
+    if (ZRCharacterController::applyStoredAmmo) ZRCharacterController::applyStoredAmmo(*w);
+  }
+  engine::Ref<Weapon>& slot = secondary ? c.secondaryWeapon : c.primaryWeapon;
+  Weapon* old = slot.get();
+  const bool inHand = old && old == c.currentWeapon.get();
+  slot = w;
+  if (old) eng.destroy(old->gameObject());
+  if (inHand || !c.currentWeapon) {
+    // Taken in hand at once, usable after its equip time.
+    c.currentWeapon = nullptr;
+    c.cancelInvoke();
+    c.StartChangeWeapon(w);
+  } else {
+    copy->setActive(false);
+  }
+  return w;
+}

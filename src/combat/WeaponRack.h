@@ -1,0 +1,32 @@
+#pragma once
+// A test level's weapon rack: on its first frame it hands the player a chosen weapon in place of the
+// primary (or secondary) one, the way the controller equips a weapon at start.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+class Weapon;
+class ZRCharacterController;
+
+class WeaponRack : public engine::Component {
+  QUORK_COMPONENT(WeaponRack)
+ public:
+  engine::TemplateRef weapon;
+  bool secondary = false;  // replace the secondary weapon instead of the primary one
+  int ammo = -1;           // >= 0: the magazine the weapon starts with (after its stored ammunition)
+  bool equipped = false;
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("weapon", &WeaponRack::weapon);
+    d.field("secondary", &WeaponRack::secondary);
+    d.field("ammo", &WeaponRack::ammo);
+    d.field("equipped", &WeaponRack::equipped);
+    d.op("Equip", &WeaponRack::equipNow);
+  }
+
+  void update() override;
+  // Equips the weapon on the player now; false while there is no player with a controller.
+  bool Equip();
+  void equipNow() { Equip(); }
+  static Weapon* equipOn(ZRCharacterController& controller, engine::GameObject& weaponTemplate, bool secondary);
+};
