@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "combat/Bullet.h"
 #include "combat/Weapon.h"
 #include "enemies/AIStandingFatman.h"
 #include "enemies/AIStandingFireman.h"
@@ -115,8 +116,15 @@ void AIStandingSniperman::FireBullet() {
   bullet->setLayer(eng.layerFromName("BulletEnemy"));
   glm::vec3 r = front->transform().right();
   glm::vec2 dir = glm::length(glm::vec2(r)) > 0 ? glm::normalize(glm::vec2(r)) : glm::vec2(1, 0);
-  if (auto* rb = bullet->getComponent<engine::Rigidbody2D>()) rb->setVelocity(dir * BULLET_SPEED);
-  if (configureBullet) configureBullet(*bullet, bulletDamage, maxDistanceToPlayer);
+  glm::vec2 v = dir * BULLET_SPEED;
+  if (auto* rb = bullet->getComponent<engine::Rigidbody2D>()) rb->setVelocity(v);
+  if (Bullet* b = bullet->getComponent<Bullet>()) {
+    b->setInitialVelocity(v.x, v.y);
+    b->setDamage(bulletDamage);
+    b->timesToBounce = 0;
+    b->timesToPierce = 0;
+    b->maxDistance = maxDistanceToPlayer;
+  }
 }
 
 void AIStandingFatman::start() {

@@ -1,7 +1,6 @@
 #pragma once
 // Stationary sniper: turns rather than mirrors, aims inside a cone in front of it, shows its own
 // warning and fires one fast bullet a moment later along the aim fixed at the warning.
-#include <functional>
 #include <memory>
 
 #include "enemies/AIStanding.h"
@@ -23,9 +22,6 @@ class AIStandingSniperman : public AIStanding {
 
   static constexpr float BULLET_SPEED = 15;
   static constexpr float AIM_HEIGHT = 0.5f;
-
-  // Sets a fired bullet's damage, no bounces or piercing, and its range; installed by the bullets.
-  static inline std::function<void(engine::GameObject& bullet, float damage, float maxDistance)> configureBullet;
 
   template <class D>
   static void describe(D& d) {

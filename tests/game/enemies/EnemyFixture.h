@@ -31,6 +31,7 @@ class TestTrigger : public Weapon {
     Weapon::describe(d);
   }
   void Use(ZRCharacterMovement*) override {}
+  bool hasAmmo() override { return true; }
   void Interact(ZRCharacterMovement*) override { pulls.push_back(engine::Time::time()); }
 };
 
