@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Physics2D.h"
 #include "player/ZRCharacterMovement.h"
 
@@ -12,6 +13,15 @@ void Ai::awake() {
   aiSystems.clear();
   for (AiComponents* c : gameObject()->getComponents<AiComponents>()) aiSystems.emplace_back(c);
   rb2d = getComponent<engine::Rigidbody2D>();
+  // Physics steps run the components of an object in their order; a movement placed before the host
+  // would read the wishes only after they were cleared at the end of the frame.
+  for (auto& c : gameObject()->components()) {
+    if (c.get() == this) break;
+    if (dynamic_cast<ZRCharacterMovement*>(c.get())) {
+      engine::logWarning(gameObject()->name() + ": the Ai host must come before ZRCharacterMovement");
+      break;
+    }
+  }
 }
 
 bool Ai::frozen() const {

@@ -50,6 +50,9 @@ void AiMoveAround::cliffCheck() {
   cliffCheckCounter = 0;
   glm::vec3 p = transform().position();
   engine::LayerMask ground = ai ? ai->CollisionLayer : engine::LayerMask{};
-  cliffLeft = !engine::Physics2D::raycast({p.x - 0.5f, p.y}, {0, -1}, maxJumpDownHeight, ground);
-  cliffRight = !engine::Physics2D::raycast({p.x + 0.5f, p.y}, {0, -1}, maxJumpDownHeight, ground);
+  // Characters stand on their origin: the rays start a little above it so the ground under the feet
+  // is not touched from inside.
+  float y = p.y + PROBE_LIFT, length = maxJumpDownHeight + PROBE_LIFT;
+  cliffLeft = !engine::Physics2D::raycast({p.x - 0.5f, y}, {0, -1}, length, ground);
+  cliffRight = !engine::Physics2D::raycast({p.x + 0.5f, y}, {0, -1}, length, ground);
 }

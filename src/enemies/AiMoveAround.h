@@ -12,6 +12,7 @@ class AiMoveAround : public AiComponents {
   static constexpr int ACTION_MOVE_RIGHT = 2;
   // Wandering steps between two refreshes of the ground probe.
   static constexpr int CLIFF_CHECK_STEPS = 5;
+  static constexpr float PROBE_LIFT = 0.1f;
 
   bool allowIdle = true;
   bool cliffLeft = false;

@@ -3,6 +3,7 @@
 #include "enemies/HostageCage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Physics2D.h"
 
 void Hostage::start() {
   controller = getComponent<ZRNpcController>();
@@ -31,6 +32,14 @@ void Hostage::Escape() {
   if (Death* d = deathComponent.get()) d->setEnabled(true);
   shouldStray = false;
   if (ZRNpcController* c = controller.get()) c->moveForSeconds(escapeDirection, escapeTime);
+}
+
+void HostageCage::awake() {
+  // The hostages stand inside the cage's body; the cage must not push them out.
+  for (Hostage* h : gameObject()->getComponentsInChildren<Hostage>(true))
+    for (engine::Collider2D* inner : h->gameObject()->getComponents<engine::Collider2D>())
+      for (engine::Collider2D* bars : gameObject()->getComponents<engine::Collider2D>())
+        engine::Physics2D::ignoreCollision(bars, inner);
 }
 
 void HostageCage::start() {

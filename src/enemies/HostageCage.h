@@ -12,6 +12,7 @@ class HostageCage : public engine::Component {
   template <class D>
   static void describe(D& d) {}
 
+  void awake() override;
   void start() override;
   void onDisable() override { deathConnection_.disconnect(); }
   void FreeHostages(Death* sender, const DeathEventArgs& args);
