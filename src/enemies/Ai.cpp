@@ -13,6 +13,7 @@ void Ai::awake() {
   aiSystems.clear();
   for (AiComponents* c : gameObject()->getComponents<AiComponents>()) aiSystems.emplace_back(c);
   rb2d = getComponent<engine::Rigidbody2D>();
+  movement_ = getComponent<ZRCharacterMovement>();
   // Physics steps run the components of an object in their order; a movement placed before the host
   // would read the wishes only after they were cleared at the end of the frame.
   for (auto& c : gameObject()->components()) {
@@ -27,7 +28,7 @@ void Ai::awake() {
 bool Ai::frozen() const {
   engine::Rigidbody2D* rb = rb2d.get();
   if (!rb) return false;
-  ZRCharacterMovement* m = getComponent<ZRCharacterMovement>();
+  ZRCharacterMovement* m = movement_.get();
   return m && rb->getConstraints() == engine::FreezeAll && m->thisConstraints != engine::FreezeAll;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "player/ZRCharacterMovement.h"
 
 class Ai : public engine::Component {
   QUORK_COMPONENT(Ai)
@@ -50,4 +51,7 @@ class Ai : public engine::Component {
   void collisionCheck();
   // True while the character's movement holds it frozen (far from the player and at rest).
   bool frozen() const;
+
+ private:
+  engine::Ref<ZRCharacterMovement> movement_;
 };
