@@ -1,0 +1,351 @@
+#include <cmath>
+#include <vector>
+
+#include "combat/Hitpoints.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/animation/Animator.h"
+#include "items/PlayerLevels.h"
+#include "player/CharacterAnimations.h"
+#include "game/player/PlayerFixture.h"
+
+using engine::Input;
+
+namespace {
+// Places in the Playground (see content/scenes/Playground.json).
+constexpr glm::vec2 kFlatLeft{-8, 0.02f};     // the start ground runs from -10 to 2 at height 0
+constexpr float kLadderX = 18.1f;             // ladder trigger: x 17.6..18.6, y 3..7.2
+constexpr float kPoolX = 25;                  // pool: x 20.5..30, floor -2, surface 3
+constexpr glm::vec2 kLedge{19.5f, 3.02f};     // dry ground beside the pool, height 3
+constexpr float kStep = 0.02f;
+}  // namespace
+
+class PlayerMovement : public PlayerFixture {};
+
+TEST_F(PlayerMovement, SmallVelocitiesAreZeroedAtTheNextStep) {
+  openPlayground();
+  for (float v : {0.08f, 0.1f, -0.09f}) {
+    place(kFlatLeft, {v, 0});
+    steps();
+    EXPECT_EQ(vel().x, 0.0f) << v;
+  }
+}
+
+TEST_F(PlayerMovement, RunsUpToMaxSpeedAndBrakesExactlyToRest) {
+  openPlayground();
+  place({-9, 0.02f});
+  steps(5);
+  Input::setAxis("Horizontal", 1);
+  float top = 0;
+  for (int i = 0; i < 50; ++i) {
+    steps();
+    top = std::max(top, vel().x);
+  }
+  EXPECT_NEAR(top, mv->maxSpeed, 1e-3f);
+  EXPECT_LE(top, mv->maxSpeed + 1e-4f);
+
+  Input::setAxis("Horizontal", 0);
+  std::vector<float> vx;
+  for (int i = 0; i < 60; ++i) {
+    steps();
+    vx.push_back(vel().x);
+  }
+  // half the brake force (10 units per second squared) until the last step, which lands on 0 exactly
+  size_t stop = 0;
+  while (stop < vx.size() && vx[stop] != 0.0f) ++stop;
+  ASSERT_LT(stop, vx.size());
+  EXPECT_NEAR(stop * kStep, mv->maxSpeed / (0.5f * mv->breakForce), 0.05f);
+  float prev = mv->maxSpeed;
+  // the stun timer rests a step below zero, so the control share is a little over a half
+  float share = mv->controlFactor();
+  EXPECT_NEAR(share, 0.5f, kStep + 1e-4f);
+  for (size_t i = 0; i < stop; ++i) {
+    EXPECT_NEAR(prev - vx[i], share * mv->breakForce * kStep, 1e-3f) << i;
+    prev = vx[i];
+  }
+  for (size_t i = stop; i < vx.size(); ++i) EXPECT_EQ(vx[i], 0.0f) << "reversed at step " << i;
+}
+
+TEST_F(PlayerMovement, AirControlIsAShareOfTheGroundRate) {
+  openPlayground();
+  auto firstStepChange = [&](bool airborne) {
+    place(kFlatLeft);
+    steps(8);
+    if (airborne) {
+      Input::setButton("Jump", true);
+      while (mv->physicsState != PS::PHYS_Falling) steps();
+      Input::setButton("Jump", false);
+      steps();
+    }
+    float before = vel().x;
+    Input::setAxis("Horizontal", 1);
+    steps();
+    float change = vel().x - before;
+    Input::setAxis("Horizontal", 0);
+    seconds(1.5f);
+    return change;
+  };
+  float ground = firstStepChange(false);
+  EXPECT_NEAR(ground, mv->controlFactor() * mv->acceleration * kStep, 1e-3f);
+  struct Case {
+    float factor, share;
+  } cases[] = {{0.3f, 0.3f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {0.0f, 0.0f}};
+  for (auto c : cases) {
+    mv->airMovementFactor = c.factor;
+    EXPECT_NEAR(firstStepChange(true), c.share * ground, 1e-3f) << c.factor;
+  }
+}
+
+TEST_F(PlayerMovement, HeldJumpWaitsAfterLandingAndNeverJumpsInTheAir) {
+  openPlayground();
+  place(kFlatLeft);
+  steps(8);
+  Input::setButton("Jump", true);
+  int step = 0, landedAt = -1, secondJumpAt = -1;
+  bool airborne = false;
+  float lastVy = 0;
+  while (step < 200 && secondJumpAt < 0) {
+    steps();
+    ++step;
+    float vy = vel().y;
+    if (mv->physicsState == PS::PHYS_Falling) {
+      if (airborne) EXPECT_LT(vy, lastVy + 1e-4f) << "pushed up in the air at step " << step;
+      airborne = true;
+    } else if (airborne && landedAt < 0) {
+      landedAt = step;
+    } else if (landedAt >= 0 && vy > 5) {
+      secondJumpAt = step;
+    }
+    lastVy = vy;
+  }
+  ASSERT_GE(landedAt, 0);
+  ASSERT_GE(secondJumpAt, 0);
+  float wait = (secondJumpAt - landedAt) * kStep;
+  EXPECT_GE(wait, mv->jumpDelay - 1e-4f);
+  EXPECT_LE(wait, mv->jumpDelay + 2 * kStep);
+}
+
+// On the ladder and in the water, holding jump climbs or swims up to 5 units per second and never
+// jumps; letting go sinks at about 2 units per second, whatever speed the character came in with.
+TEST_F(PlayerMovement, LadderAndWaterBoundTheVerticalSpeed) {
+  openPlayground();
+  struct Case {
+    const char* where;
+    PS state;
+    glm::vec2 sinkFrom, climbFrom;
+    float down, up;
+  } cases[] = {
+      {"ladder", PS::PHYS_Ladder, {kLadderX, 5.8f}, {kLadderX, 3.4f}, -2, 5},
+      {"water", PS::PHYS_Water, {kPoolX, 1.5f}, {kPoolX, -1.6f}, -2, 5},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    place(c.sinkFrom, {0, -8});
+    steps(5);
+    EXPECT_EQ(mv->physicsState, c.state);
+    float y0 = pos().y;
+    steps(10);
+    EXPECT_NEAR((pos().y - y0) / (10 * kStep), c.down, 0.35f);
+
+    place(c.climbFrom);
+    steps(2);
+    Input::setButton("Jump", true);
+    float top = 0, lastVy = vel().y;
+    for (int i = 0; i < 40; ++i) {
+      steps();
+      EXPECT_EQ(mv->physicsState, c.state) << i;
+      EXPECT_LE(vel().y - lastVy, 35 * kStep + 1e-3f) << "an impulse at step " << i;
+      lastVy = vel().y;
+      top = std::max(top, lastVy);
+    }
+    EXPECT_LE(top, c.up + 1e-3f);
+    float y1 = pos().y;
+    steps(5);
+    EXPECT_NEAR((pos().y - y1) / (5 * kStep), c.up, 0.35f);
+    Input::setButton("Jump", false);
+  }
+}
+
+TEST_F(PlayerMovement, BreathDrainsUnderWaterAndRecoversThreeTimesAsFast) {
+  openPlayground();
+  float t0 = mv->timeUnderWater;
+  EXPECT_LE(t0, 0);
+  place({kPoolX, -1.98f});  // standing on the pool floor, the head far below the surface
+  seconds(4);
+  EXPECT_NEAR(mv->timeUnderWater - t0, 4, 0.03f);
+  float under = mv->timeUnderWater;
+  place(kLedge);
+  seconds(1);
+  EXPECT_NEAR(mv->timeUnderWater, under - 3, 0.07f);
+  seconds(1);
+  EXPECT_LE(mv->timeUnderWater, 0);
+  EXPECT_GT(mv->timeUnderWater, -3 * kStep - 1e-4f);
+}
+
+TEST_F(PlayerMovement, StunRemovesControlThenItReturnsOverTheLastHalfSecond) {
+  openPlayground();
+  place({-9, 0.02f});
+  steps(5);
+  mv->Stun(1);
+  Input::setAxis("Horizontal", 1);
+  seconds(0.5f);
+  EXPECT_EQ(vel().x, 0.0f);
+  std::vector<float> control, change;
+  float last = vel().x;
+  for (int i = 0; i < 30; ++i) {
+    steps();
+    control.push_back(mv->controlFactor());
+    change.push_back(vel().x - last);
+    last = vel().x;
+  }
+  // control rises linearly: about a quarter at 0.75 s, about a half from 1 s on
+  EXPECT_NEAR(control[12], 0.25f, kStep + 1e-4f);
+  EXPECT_NEAR(control[29], 0.5f, kStep + 1e-4f);
+  for (size_t i = 1; i < control.size(); ++i) EXPECT_GE(control[i], control[i - 1]);
+  EXPECT_GT(vel().x, 1);
+  EXPECT_NEAR(change[29], control[29] * mv->acceleration * kStep, 1e-3f);
+
+  mv->Stun(2);
+  mv->Stun(0.2f);
+  EXPECT_FLOAT_EQ(mv->stunTimer, 0.2f);
+}
+
+TEST_F(PlayerMovement, StunTillGroundLastsFromTakeOffToLanding) {
+  openPlayground();
+  place(kFlatLeft);
+  steps(8);
+  mv->StunTillGround();
+  steps(5);
+  EXPECT_FALSE(mv->stunTillGround);  // still standing: the stun waits for take-off
+  Input::setButton("Jump", true);
+  steps(3);
+  Input::setButton("Jump", false);
+  EXPECT_TRUE(mv->stunTillGround);
+  EXPECT_FLOAT_EQ(mv->controlFactor(), 0);
+  while (mv->physicsState == PS::PHYS_Falling) steps();
+  EXPECT_FALSE(mv->stunTillGround);
+  EXPECT_LE(mv->stunTimer, 0);
+}
+
+TEST_F(PlayerMovement, SettersStopAtTheCapsButThePlayerLevelsMayPassThem) {
+  auto tmpl = eng->loadTemplate("Player/Player");
+  PlayerLevels* levels = tmpl.get()->getComponent<PlayerLevels>();
+  levels->levelPhysique = levels->startPhysique + 40;
+  levels->levelHealth = levels->startHealth + 2;
+  openPlayground();
+  EXPECT_FLOAT_EQ(mv->maxSpeed, 6 + 0.25f * 40);
+  EXPECT_GT(mv->maxSpeed, mv->maxSpeedCap);
+  EXPECT_FLOAT_EQ(mv->jumpStrength, 130 + 3 * 40);
+  Hitpoints* hp = playerObject->getComponent<Hitpoints>();
+  EXPECT_FLOAT_EQ(hp->maxHitpoints, 8);
+  EXPECT_FLOAT_EQ(hp->hitpoints, 8);
+
+  mv->MaxSpeed(20);
+  EXPECT_FLOAT_EQ(mv->maxSpeed, 15);
+  mv->Acceleration(151);
+  EXPECT_FLOAT_EQ(mv->acceleration, 150);
+  mv->BreakForce(40);
+  EXPECT_FLOAT_EQ(mv->breakForce, 40);
+  mv->JumpStrength(1000);
+  EXPECT_FLOAT_EQ(mv->jumpStrength, 300);
+  mv->AirMovementFactor(5);
+  EXPECT_FLOAT_EQ(mv->airMovementFactor, 2);
+}
+
+TEST_F(PlayerMovement, NoClipTurnsTheBodyKinematicAndBack) {
+  openPlayground();
+  float cooldown = mv->pathCooldown;
+  mv->NoClip(true);
+  EXPECT_TRUE(rb->isKinematic());
+  EXPECT_FALSE(playerObject->getComponent<engine::BoxCollider2D>()->enabled());
+  mv->NoClip(false);
+  EXPECT_FALSE(rb->isKinematic());
+  EXPECT_TRUE(playerObject->getComponent<engine::BoxCollider2D>()->enabled());
+  EXPECT_FLOAT_EQ(mv->pathCooldown, std::max(cooldown, 0.0f) + 5);
+}
+
+TEST_F(PlayerMovement, RidesTheMovingPlatform) {
+  openPlayground();
+  engine::GameObject* platform = eng->find("MovingPlatform");
+  ASSERT_NE(platform, nullptr);
+  auto* prb = platform->getComponent<engine::Rigidbody2D>();
+  place(prb->position() + glm::vec2(0, 0.27f));
+  steps(3);
+  EXPECT_EQ(mv->physicsState, PS::PHYS_Platform);
+  EXPECT_EQ(mv->currentPlatform.get(), prb);
+  float offset = pos().x - prb->position().x;
+  seconds(0.5f);
+  EXPECT_EQ(mv->physicsState, PS::PHYS_Platform);
+  EXPECT_NEAR(pos().x - prb->position().x, offset, 0.15f);
+}
+
+TEST_F(PlayerMovement, GroundAndPlatformAtOnceIsWalkingButCarried) {
+  openPlayground();
+  // solid ground up to x = 102, and a platform from there sliding left under it
+  makeBlock("FarGround", "StaticCollision", {96, -0.5f}, {12, 1});
+  engine::GameObject* p = makeBlock("Conveyor", "MovePlatform", {106.5f, -0.5f}, {9, 1});
+  auto* prb = p->addComponent<engine::Rigidbody2D>();
+  prb->setBodyType(engine::RigidbodyType2D::Kinematic);
+  prb->setVelocity({-1, 0});
+  place({102, 0.02f});
+  steps(3);
+  EXPECT_EQ(mv->physicsState, PS::PHYS_Walking);
+  EXPECT_EQ(mv->currentPlatform.get(), prb);
+  seconds(1);
+  EXPECT_EQ(mv->physicsState, PS::PHYS_Walking);
+  EXPECT_NEAR(vel().x, -1, 0.05f);
+}
+
+TEST_F(PlayerMovement, AnimationsFollowTheMovementState) {
+  openPlayground();
+  auto* anim = playerObject->getComponent<engine::Animator>();
+  auto* feed = playerObject->getComponent<CharacterAnimations>();
+  ASSERT_TRUE(anim && feed);
+  place({-9, 0.02f});
+  Input::setAxis("Horizontal", 1);
+  seconds(0.3f);
+  EXPECT_TRUE(anim->getBool("running"));
+  EXPECT_TRUE(anim->isInState("Run"));
+  Input::setAxis("Horizontal", 0);
+  place({kLadderX, 4.5f});
+  steps(5);
+  EXPECT_TRUE(anim->getBool("climbing"));
+  EXPECT_TRUE(anim->isInState("Climb"));
+  place({kPoolX, 0});
+  steps(5);
+  EXPECT_TRUE(anim->isInState("Swim"));
+  // a fall from 3 units above the start ground reports its height on landing
+  place({-8, 3.02f});
+  steps(3);
+  EXPECT_TRUE(anim->getBool("jumping"));
+  while (mv->physicsState == PS::PHYS_Falling) steps();
+  steps();
+  EXPECT_NEAR(anim->getFloat("fallHeight"), 3, 0.1f);
+  EXPECT_TRUE(anim->isInState("Idle"));
+}
+
+class CharacterActivity : public PlayerFixture {};
+
+TEST_F(CharacterActivity, FarCharactersAtRestFreezeFallingOnesLandFirst) {
+  openPlayground();
+  makeBlock("FarGround", "StaticCollision", {80, -0.5f}, {20, 1});
+  engine::GameObject* resting = makeCharacter("Resting", {74, 0});
+  engine::GameObject* falling = makeCharacter("Falling", {86, 6});
+  falling->getComponent<engine::Rigidbody2D>()->setVelocity({0, -1});
+  engine::GameObject* near = makeCharacter("Near", {-7, 0});
+  auto constraints = [](engine::GameObject* o) { return o->getComponent<engine::Rigidbody2D>()->getConstraints(); };
+  steps(3);
+  EXPECT_EQ(constraints(resting), engine::FreezeAll);
+  EXPECT_EQ(constraints(falling), engine::FreezeRotation);
+  float y = falling->transform().position().y;
+  steps(10);
+  EXPECT_LT(falling->transform().position().y, y);
+  seconds(2);
+  EXPECT_NEAR(falling->transform().position().y, 0, 0.05f);
+  EXPECT_EQ(constraints(falling), engine::FreezeAll);
+  EXPECT_EQ(constraints(near), engine::FreezeRotation);
+  EXPECT_NEAR(resting->transform().position().x, 74, 1e-4f);
+
+  eng->destroy(playerObject);
+  steps(3);
+  EXPECT_EQ(constraints(near), engine::FreezeAll);
+}
