@@ -45,6 +45,10 @@ void ZRImpactHandler::start() {
   if (instance == this) buildMap();
 }
 
+ZRImpactHandler::~ZRImpactHandler() {
+  if (instance == this) instance = nullptr;
+}
+
 void ZRImpactHandler::onDestroy() {
   if (instance == this) instance = nullptr;
 }

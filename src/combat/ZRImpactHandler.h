@@ -83,6 +83,9 @@ class ZRImpactHandler : public engine::Component {
     d.field("materialSettings", &ZRImpactHandler::materialSettings);
   }
 
+  ZRImpactHandler() = default;
+  ZRImpactHandler(const ZRImpactHandler& other) = default;
+  ~ZRImpactHandler() override;
   void awake() override;
   void start() override;
   void onDestroy() override;
