@@ -2,12 +2,16 @@
 
 #include "combat/Weapon.h"
 #include "engine/core/Engine.h"
+#include "items/ItemInfo.h"
 #include "player/ZRCharacterController.h"
 
 using engine::Engine;
 
 void WeaponRack::update() {
   if (!equipped) Equip();
+  Weapon* w = rackWeapon.get();
+  ItemInfoAmmo* record = w ? w->getComponent<ItemInfoAmmo>() : nullptr;
+  storedAmmo = record ? record->getCurrentAmmo() : -1;
 }
 
 bool WeaponRack::Equip() {
@@ -18,6 +22,7 @@ bool WeaponRack::Equip() {
   if (!c) return false;
   Weapon* w = equipOn(*c, *original, secondary);
   if (auto* b = dynamic_cast<WeaponBullet*>(w); b && ammo >= 0) b->ammo = ammo;
+  rackWeapon = w;
   equipped = w != nullptr;
   return equipped;
 }

@@ -14,6 +14,8 @@ class WeaponRack : public engine::Component {
   bool secondary = false;  // replace the secondary weapon instead of the primary one
   int ammo = -1;           // >= 0: the magazine the weapon starts with (after its stored ammunition)
   bool equipped = false;
+  engine::Ref<Weapon> rackWeapon;  // the weapon handed out
+  int storedAmmo = -1;  // the saved stock of that weapon, refreshed every frame; -1 for weapons without one
 
   template <class D>
   static void describe(D& d) {
@@ -21,6 +23,8 @@ class WeaponRack : public engine::Component {
     d.field("secondary", &WeaponRack::secondary);
     d.field("ammo", &WeaponRack::ammo);
     d.field("equipped", &WeaponRack::equipped);
+    d.field("rackWeapon", &WeaponRack::rackWeapon);
+    d.field("storedAmmo", &WeaponRack::storedAmmo);
     d.op("Equip", &WeaponRack::equipNow);
   }
 
