@@ -3,6 +3,9 @@
 #include "WeaponFixture.h"
 #include "combat/Explosion.h"
 #include "combat/Missile.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "items/WeaponStats.h"
 
 namespace weapontest {
 namespace {
@@ -401,6 +404,126 @@ TEST_F(WeaponTest, RocketLauncherAimsItsRocketBeforeTheCopyExists) {
   EXPECT_EQ(rocket->getComponent<Explosion>()->damageTo, Explosion::DAMAGE_TO::player);
   EXPECT_NEAR(rocket->getComponent<Explosion>()->dmg, 3.0f, 1e-5);
   EXPECT_EQ(rocket->layer(), eng->layerFromName("BulletEnemy"));
+}
+
+}  // namespace
+}  // namespace weapontest
+
+namespace weapontest {
+namespace {
+
+TEST_F(WeaponTest, GrenadesAreThrownByAnImpulseAndIgnoreSpread) {
+  std::ofstream(content / "templates/TestGrenade.json") << R"({"name": "TestGrenade", "components": [
+    {"type": "Rigidbody2D", "gravityScale": 1, "swept": true},
+    {"type": "CircleCollider2D", "radius": 0.1},
+    {"type": "Death", "timeToLive": 2},
+    {"type": "Explosion", "radius": 1, "dmg": 1, "damageTo": "both"},
+    {"type": "BulletLauncherGrenade", "maxDistance": 30}]})";
+  saveLevel("nader", 2);
+  auto* w = arm<WeaponNadelauncher>(shooter("Player"), "nader", false, [&](WeaponNadelauncher& w) {
+    w.bulletToShoot = eng->loadTemplate("TestGrenade");
+    w.bulletSpeed = 6;
+    w.upSpeed = 3;
+    w.sprayValue = 0.5f;
+    w.timesToBounce = 1;
+    w.baseDamage = 4;
+  });
+  frame();
+  w->Interact(nullptr);
+  auto grenades = liveBullets();
+  ASSERT_EQ(grenades.size(), 1u);
+  auto* g = dynamic_cast<BulletLauncherGrenade*>(grenades[0]);
+  ASSERT_NE(g, nullptr);
+  EXPECT_NEAR(g->getComponent<Explosion>()->dmg, 4 * 1.1f, 1e-5) << "the shot's damage becomes the blast's";
+  EXPECT_EQ(g->getComponent<Explosion>()->damageTo, Explosion::DAMAGE_TO::enemy);
+  EXPECT_EQ(g->timesToBounce, 2);
+  EXPECT_EQ(g->initialVel, glm::vec2(0, 0));
+  auto* rb = g->getComponent<engine::Rigidbody2D>();
+  const glm::vec2 v = rb->velocity();
+  EXPECT_NEAR(v.y / v.x, 3.0f / 6.0f, 1e-4) << "thrown along (speed, up speed), whatever the spread";
+  EXPECT_GT(v.x, 0);
+  EXPECT_EQ(g->gameObject()->layer(), eng->layerFromName("BulletPlayer"));
+}
+
+TEST_F(WeaponTest, KnifeTiltsForItsSwingAndComesBackFacingTheHoldersWay) {
+  Shooter* holder = shooter("Player");
+  auto* knife = arm<WeaponKnife>(holder, "knife", false, [](WeaponKnife& w) {
+    w.cooldown = 0.5f;
+    w.maxDistance = 1;
+  });
+  frame();
+  knife->Interact(nullptr);
+  EXPECT_NEAR(knife->transform().localEulerAngles().z, 270, 1e-3);
+  frame(6);  // 0.1 s
+  EXPECT_NEAR(knife->transform().localEulerAngles().z, 270, 1e-3);
+  frame(8);  // past 0.2 s, the cap of the swing
+  EXPECT_NEAR(knife->transform().eulerAngles().z, 0, 1e-3);
+  EXPECT_NEAR(knife->transform().eulerAngles().y, 0, 1e-3);
+
+  holder->isLeft(true);
+  frame(2);  // the holder turns round in the physics step
+  knife->cooldownCounter = 0;
+  knife->Interact(nullptr);
+  frame(15);
+  EXPECT_NEAR(knife->transform().eulerAngles().y, 180, 1e-3);
+  EXPECT_NEAR(knife->transform().eulerAngles().z, 0, 1e-3);
+  EXPECT_EQ(knife->getAmmo(), 20);
+}
+
+TEST_F(WeaponTest, FlamethrowerBurnsWhileTheTriggerIsHeldAndStopsOnRelease) {
+  Shooter* holder = shooter("Player");
+  auto* w = arm<WeaponFlamethrower>(holder, "flamer", false, [&](WeaponFlamethrower& w) {
+    w.fullAuto = true;
+    w.ammo = 100;
+    w.maxAmmo = 100;
+    w.cooldown = 0.03f;
+  });
+  engine::GameObject* f = eng->createObject("Flames", w->gameObject());
+  auto* flames = f->addComponent<engine::ParticleSystem>();
+  flames->playOnAwake = false;
+  w->flames = flames;
+  frame();
+  holder->trigger = true;
+  frame();
+  EXPECT_TRUE(w->running);
+  EXPECT_TRUE(flames->isEmitting());
+  frame(20);
+  EXPECT_TRUE(w->running);
+  EXPECT_LT(w->ammo, 95) << "the flames' bullets carry the damage";
+  holder->trigger = false;
+  frame(3);
+  EXPECT_FALSE(w->running);
+  EXPECT_FALSE(flames->isEmitting());
+
+  // Put away in the middle of a burst, it does not keep burning in the holster.
+  holder->trigger = true;
+  frame(3);
+  ASSERT_TRUE(w->running);
+  w->gameObject()->setActive(false);
+  EXPECT_FALSE(w->running);
+  EXPECT_FALSE(flames->isEmitting());
+}
+
+TEST_F(WeaponTest, TheShopPanelReadsTheFiguresOfALinkedWeapon) {
+  ASSERT_TRUE(WeaponStats::weaponFiguresOf);
+  auto* w = arm<WeaponBullet>(shooter("Player"), "rifle", false, [](WeaponBullet& w) {
+    w.baseDamage = 3;
+    w.sprayValue = 0.05f;
+    w.maxAmmo = 60;
+    w.maxDistance = 18;
+  });
+  auto figures = WeaponStats::weaponFiguresOf(*w->getComponent<ItemInfo>());
+  ASSERT_TRUE(figures);
+  EXPECT_EQ(figures->identifier, "rifle");
+  EXPECT_TRUE(figures->isBulletWeapon);
+  EXPECT_FLOAT_EQ(figures->baseDamage, 3);
+  EXPECT_FLOAT_EQ(figures->sprayValue, 0.05f);
+  EXPECT_EQ(figures->maxAmmo, 60);
+  EXPECT_FLOAT_EQ(figures->maxDistance, 18);
+
+  engine::GameObject* o = eng->createObject("NotAWeapon");
+  auto* record = o->addComponent<ItemInfoSingle>();
+  EXPECT_FALSE(WeaponStats::weaponFiguresOf(*record));
 }
 
 }  // namespace
