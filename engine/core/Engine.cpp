@@ -483,18 +483,43 @@ std::vector<GameObject*> Engine::allObjects(bool includeInactive) const {
   return out;
 }
 
+namespace {
+// Walks active objects depth-first in scene order until the visitor returns true; no allocation, as
+// game code finds objects by tag every frame.
+template <class F>
+bool visitActive(const std::vector<std::unique_ptr<GameObject>>& objects, F& visit) {
+  for (auto& o : objects) {
+    if (!o->activeSelf()) continue;
+    if (visit(o.get()) || visitActive(o->children(), visit)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+template <class F>
+bool Engine::visitActiveObjects(F visit) const {
+  return visitActive(active_->roots, visit) || visitActive(persistent_->roots, visit);
+}
+
 GameObject* Engine::findWithTag(const std::string& tag) const {
-  for (GameObject* o : allObjects(false))
-    if (o->tag_ == tag && !o->destroyRequested_) return o;
-  for (GameObject* o : allObjects(false))
-    if (o->tag_ == tag) return o;
-  return nullptr;
+  // an object that is going away this frame is found only when nothing else has the tag
+  GameObject* found = nullptr;
+  GameObject* leaving = nullptr;
+  visitActiveObjects([&](GameObject* o) {
+    if (o->tag_ != tag) return false;
+    if (!o->destroyRequested_) return bool(found = o);
+    if (!leaving) leaving = o;
+    return false;
+  });
+  return found ? found : leaving;
 }
 
 std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
-  for (GameObject* o : allObjects(false))
+  visitActiveObjects([&](GameObject* o) {
     if (o->tag_ == tag) out.push_back(o);
+    return false;
+  });
   return out;
 }
 
@@ -511,16 +536,19 @@ GameObject* Engine::find(const std::string& nameOrPath) const {
         }
     return nullptr;
   }
-  for (GameObject* o : allObjects(false))
-    if (o->name_ == nameOrPath) return o;
-  return nullptr;
+  GameObject* found = nullptr;
+  visitActiveObjects([&](GameObject* o) { return o->name_ == nameOrPath && (found = o); });
+  return found;
 }
 
 Camera* Engine::mainCamera() const {
-  for (GameObject* o : allObjects(false))
-    if (o->tag_ == "MainCamera")
-      if (auto* c = o->getComponent<Camera>(); c && c->enabled()) return c;
-  return nullptr;
+  Camera* found = nullptr;
+  visitActiveObjects([&](GameObject* o) {
+    if (o->tag_ != "MainCamera") return false;
+    auto* c = o->getComponent<Camera>();
+    return c && c->enabled() && (found = c);
+  });
+  return found;
 }
 
 // ---- templates and resources ----
@@ -583,6 +611,7 @@ void Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::unloadScene(Scene& scene) {
+  ++unloading_;
   // the whole scene is disabled before any of it is destroyed
   std::vector<Ref<GameObject>> roots;
   for (auto& r : scene.roots) roots.emplace_back(r.get());
@@ -591,6 +620,7 @@ void Engine::unloadScene(Scene& scene) {
   for (auto& r : roots)
     if (GameObject* o = r.get(); o && o->live_) destroyTreeCallbacks(o);
   scene.roots.clear();
+  --unloading_;
 }
 
 void Engine::performSceneLoad(int index) {

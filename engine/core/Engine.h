@@ -124,6 +124,9 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
   void requestQuit() { quitRequested_ = true; }
   bool isQuitting() const { return quitting_; }
+  // True while a scene's objects are being torn down (a scene load or quitting); objects made then
+  // would belong to a scene that is going away.
+  bool isUnloadingScene() const { return unloading_ > 0; }
   Physics2D& physics() { return *physics_; }
 
   // Hooks the presentation layer adds (render, audio, input) run around the frame.
@@ -148,6 +151,8 @@ class Engine {
 
  private:
   void awakeAndEnable(const std::vector<Ref<Component>>& comps);
+  template <class F>
+  bool visitActiveObjects(F visit) const;
   void runStarts();
   void runSequences();
   void runInvokes();
@@ -200,6 +205,7 @@ class Engine {
   int pendingScene_ = -1;
   bool quitRequested_ = false;
   bool quitting_ = false;
+  int unloading_ = 0;
   bool inFrame_ = false;
   std::vector<FrameHooks> hooks_;
 };

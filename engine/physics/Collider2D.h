@@ -41,6 +41,11 @@ class Collider2D : public Component {
     d.field("density", &Collider2D::density);
   }
 
+  Collider2D() = default;
+  // A copy takes the designer values; its fixture is made when it is enabled.
+  Collider2D(const Collider2D& o)
+      : Component(o), isTrigger(o.isTrigger), offset(o.offset), material(o.material), density(o.density) {}
+
   Rigidbody2D* attachedRigidbody() const;
   Bounds2D bounds() const;
   void setTrigger(bool trigger);

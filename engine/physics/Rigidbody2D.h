@@ -37,6 +37,13 @@ class Rigidbody2D : public Component {
   bool swept = false;
   std::string material;
 
+  Rigidbody2D() = default;
+  // A copy takes the designer values; its body is made when it is enabled.
+  Rigidbody2D(const Rigidbody2D& o)
+      : Component(o), bodyType(o.bodyType), mass(o.mass), gravityScale(o.gravityScale), linearDrag(o.linearDrag),
+        angularDrag(o.angularDrag), constraints(o.constraints), continuous(o.continuous), material(o.material),
+        initialVelocity_(o.initialVelocity_) {}
+
   template <class D>
   static void describe(D& d) {
     d.field("bodyType", &Rigidbody2D::bodyType);

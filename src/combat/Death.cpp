@@ -14,7 +14,7 @@ void Death::awake() {
   if (!hitpointsScript) hitpointsScript = getComponent<Hitpoints>();
   subscribeToHits();
   if (!coll) coll = getComponent<engine::Collider2D>();
-  if (!sprite) sprite = gameObject()->getComponentByTypeName(spriteRendererType);
+  if (!sprite) sprite = getComponent<engine::SpriteRenderer>();
   if (!rb2d) rb2d = getComponent<engine::Rigidbody2D>();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Signal.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Renderers.h"
 
 struct DeathEventArgs {
   explicit DeathEventArgs(engine::GameObject* killer) : killer(killer) {}
@@ -25,14 +26,12 @@ class Death : public engine::Component {
   std::string deathSound;  // resource path; empty for none
   engine::Ref<engine::Collider2D> coll;
   engine::Ref<engine::Rigidbody2D> rb2d;
-  engine::Ref<engine::Component> sprite;  // the sprite renderer on the same object, when there is one
+  engine::Ref<engine::SpriteRenderer> sprite;
   DeathEventHandler DeathEvent;
 
   // The length in seconds of a sound clip, from the audio layer; until it is installed a death sound's
   // object stays for one second.
   static inline std::function<float(const std::string& clip)> soundLength;
-  // The type name of the sprite renderer component that dying switches off.
-  static constexpr const char* spriteRendererType = "SpriteRenderer";
 
   template <class D>
   static void describe(D& d) {

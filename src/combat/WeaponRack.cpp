@@ -2,12 +2,31 @@
 
 #include "combat/Weapon.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "items/ItemInfo.h"
 #include "player/ZRCharacterController.h"
 
 using engine::Engine;
 
 void WeaponRack::update() {
   if (!equipped) Equip();
+  if (!summonButton.empty() && engine::Input::getButtonDown(summonButton)) Summon();
+  Weapon* w = rackWeapon.get();
+  ItemInfoAmmo* record = w ? w->getComponent<ItemInfoAmmo>() : nullptr;
+  storedAmmo = record ? record->getCurrentAmmo() : -1;
+}
+
+void WeaponRack::Summon() {
+  engine::GameObject* player = Engine::instance().findWithTag("Player");
+  if (!player) return;
+  const glm::vec3 p = transform().position();
+  if (auto* rb = player->getComponent<engine::Rigidbody2D>()) {
+    rb->setPosition({p.x, p.y});
+    rb->setVelocity({0, 0});
+  } else {
+    player->transform().setPosition(p);
+  }
 }
 
 bool WeaponRack::Equip() {
@@ -18,6 +37,7 @@ bool WeaponRack::Equip() {
   if (!c) return false;
   Weapon* w = equipOn(*c, *original, secondary);
   if (auto* b = dynamic_cast<WeaponBullet*>(w); b && ammo >= 0) b->ammo = ammo;
+  rackWeapon = w;
   equipped = w != nullptr;
   return equipped;
 }

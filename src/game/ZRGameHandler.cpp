@@ -272,6 +272,14 @@ std::string ZRGameHandler::dumpSection() const {
     const Statistik& st = *statistikObject;
     d["statistics"] = {{"levelTimer", st.levelTimer},
                        {"enemiesKilled", st.enemiesKilled},
+                       {"oilBarrelsDestroyed", st.oilBarrelsDestroyed},
+                       {"cratesDestroyed", st.cratesDestroyed},
+                       {"hostagesFreed", st.hostagesFreed},
+                       {"generatorsDestroyed", st.generatorsDestroyed},
+                       {"vehiclesDestroyed", st.vehiclesDestroyed},
+                       {"policeCarsDestroyed", st.policeCarsDestroyed},
+                       {"towersDestroyed", st.towersDestroyed},
+                       {"bossesKilled", st.bossesKilled},
                        {"damageTaken", st.damageTaken},
                        {"cashCollected", st.cashCollected},
                        {"totalLevelsCompleted", st.totalLevelsCompleted()}};

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "combat/CharacterEffects.h"
 #include "combat/Hitpoints.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -24,6 +25,15 @@ engine::LayerMask mask(std::initializer_list<const char*> names) {
   std::vector<std::string> v(names.begin(), names.end());
   return Engine::instance().maskFromNames(v);
 }
+
+// What combat does to a character's movement goes through the movement's own rules.
+[[maybe_unused]] const bool effectsInstalled = [] {
+  CharacterEffects::stun = [](ZRCharacterMovement& m, float seconds) { m.Stun(seconds); };
+  CharacterEffects::maxSpeed = [](ZRCharacterMovement& m) { return m.MaxSpeed(); };
+  CharacterEffects::setMaxSpeed = [](ZRCharacterMovement& m, float v) { m.MaxSpeed(v); };
+  CharacterEffects::setJumpStrength = [](ZRCharacterMovement& m, float v) { m.JumpStrength(v); };
+  return true;
+}();
 }  // namespace
 
 void ZRCharacterMovement::start() {

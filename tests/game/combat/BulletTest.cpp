@@ -68,6 +68,8 @@ TEST_F(ShotsTest, KnockBackStunsTheCharacterAndPushesItAlongTheLaunchDirection) 
   std::vector<float> stuns;
   CharacterEffects::stun = [&](ZRCharacterMovement&, float s) { stuns.push_back(s); };
   GameObject* enemy = target("Enemy", 100, {3, 0}, "Enemy", true);
+  // the movement's own braking and its freezing far from a player would blur the impulse
+  enemy->getComponent<ZRCharacterMovement>()->setEnabled(false);
   GameObject* crate = target("Crate", 100, {3, 3}, "DynamicCollision");  // no movement: no knock-back
   Bullet* b = bullet({0, 0}, {40, 0}, 1);
   b->knockbackAmount = 5;
