@@ -11,6 +11,7 @@ void Hostage::start() {
   if (Death* d = deathComponent.get()) d->timeToLive = escapeTime;
   direction = strayStartDirection;
   shouldStray = true;
+  walk_ = 0;  // a copy does not own the sequence of the object it was copied from
   startWalking();
 }
 

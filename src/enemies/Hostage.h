@@ -37,6 +37,11 @@ class Hostage : public engine::Component {
   void Escape();
 
  private:
-  void startWalking() { startSequence(WalkArround()); }
+  // One shuffle at a time: coming into view again while an earlier pass still waits replaces it.
+  void startWalking() {
+    if (walk_) stopSequence(walk_);
+    walk_ = startSequence(WalkArround());
+  }
   engine::Sequence WalkArround();
+  engine::SequenceId walk_ = 0;
 };
