@@ -219,3 +219,52 @@ TEST_F(AiHostTest, AWandererStopsAtADeepLedge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AiHostTest, AChaserAtAWallJumpsAndPushesIntoItWhereverTheTargetIs) {
+  engine::GameObject* p = player({6, 0});
+  wall({-0.5f, 0}, {0.2f, 3});  // touching the enemy's left side
+  auto* o = enemyShell({0, 0});
+  Ai* ai = walkerParts(o);
+  auto* f = o->addComponent<AiFindEnemy>();
+  f->targetRadius = 8;
+  f->targetRayCastLayers = mask({"Player", "StaticCollision"});
+  o->addComponent<AiMoveToEnemy>()->minApproachDistance = 2;
+  o->setActive(true);
+  f->target = p;
+  ai->blockRandomMovement = true;
+  ai->collisionCheck();
+  ASSERT_TRUE(ai->collidesLeft);
+  auto* npc = o->getComponent<ZRNpcController>();
+  ai->collCounter = 0;
+  ai->fixedUpdate();
+  EXPECT_TRUE(npc->jump);
+  EXPECT_EQ(npc->horizontalMovement, -1.0f);  // into the wall, though the target is to the right
+}
+
+TEST_F(AiHostTest, InsideTheApproachDistanceTheEnemyTurnsButStands) {
+  struct Case {
+    bool facingLeft;
+    float targetX;
+    float wish;
+  };
+  for (const Case& c : {Case{true, 1.5f, 1}, Case{false, -1.5f, -1}, Case{false, 1.5f, 0}, Case{false, 6, 1}}) {
+    SCOPED_TRACE(c.targetX);
+    reset();
+    calls().clear();
+    engine::GameObject* p = player({c.targetX, 0});
+    auto* o = enemyShell({0, 0});
+    Ai* ai = walkerParts(o);
+    auto* f = o->addComponent<AiFindEnemy>();
+    auto* m = o->addComponent<AiMoveToEnemy>();
+    m->minApproachDistance = 2;
+    o->setActive(true);
+    ai->left = c.facingLeft;
+    f->target = p;
+    m->UpdateAi();
+    EXPECT_EQ(o->getComponent<ZRNpcController>()->horizontalMovement, c.wish);
+  }
+}
+
+}  // namespace
