@@ -28,11 +28,14 @@ TEST_F(EnemyTemplatesTest, EveryEnemyLoadsTaggedAndHurtableWithItsAiAheadOfItsMo
     bool hostSeen = false;
     for (auto& c : o->components()) {
       hostSeen |= dynamic_cast<Ai*>(c.get()) != nullptr;
-      if (dynamic_cast<ZRCharacterMovement*>(c.get())) EXPECT_TRUE(hostSeen);
+      if (dynamic_cast<ZRCharacterMovement*>(c.get())) {
+        EXPECT_TRUE(hostSeen);
+      }
     }
     frames(2);
-    if (auto* npc = o->getComponent<ZRNpcController>(); npc && !npc->primarySlot.path.empty())
+    if (auto* npc = o->getComponent<ZRNpcController>(); npc && !npc->primarySlot.path.empty()) {
       EXPECT_NE(npc->getPrimaryWeapon(), nullptr);
+    }
     eng->destroy(o);
     frames(1);
   }
