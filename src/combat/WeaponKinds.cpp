@@ -160,13 +160,23 @@ void WeaponNadelauncher::FireBullet() {
 void WeaponKnife::FireBullet() {
   WeaponInfiniteAmmo::FireBullet();
   transform().setLocalEulerAngles({0, 0, -90});
+  swinging_ = true;
   startSequence(swingBack(std::min(cooldown, MAX_SWING_TIME)));
 }
 
 engine::Sequence WeaponKnife::swingBack(float delay) {
   co_await engine::wait(delay);
+  straighten();
+}
+
+void WeaponKnife::straighten() {
+  swinging_ = false;
   const bool left = holder && holder->isLeft();
   transform().setEulerAngles(left ? glm::vec3{0, 180, 0} : glm::vec3{0, 0, 0});
+}
+
+void WeaponKnife::onDisable() {
+  if (swinging_) straighten();
 }
 
 // ---- Currency blaster ----

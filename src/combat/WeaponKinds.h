@@ -117,9 +117,13 @@ class WeaponKnife : public WeaponInfiniteAmmo {
     WeaponInfiniteAmmo::describe(d);
   }
   void FireBullet() override;
+  // Put away mid-swing, the swing's sequence ends with it: the knife is straightened here.
+  void onDisable() override;
 
  private:
   engine::Sequence swingBack(float delay);
+  void straighten();
+  bool swinging_ = false;
 };
 
 class WeaponQuorkblaster : public WeaponBullet {

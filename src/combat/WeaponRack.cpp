@@ -10,8 +10,11 @@
 using engine::Engine;
 
 void WeaponRack::update() {
-  if (!equipped) Equip();
-  if (!summonButton.empty() && engine::Input::getButtonDown(summonButton)) Summon();
+  if (equipOnStart && !equipped) Equip();
+  if (!button.empty() && engine::Input::getButtonDown(button)) {
+    Summon();
+    if (!equipped) Equip();
+  }
   Weapon* w = rackWeapon.get();
   ItemInfoAmmo* record = w ? w->getComponent<ItemInfoAmmo>() : nullptr;
   storedAmmo = record ? record->getCurrentAmmo() : -1;

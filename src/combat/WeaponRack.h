@@ -1,7 +1,9 @@
 #pragma once
-// A test level's weapon rack: on its first frame it hands the player a chosen weapon in place of the
-// primary (or secondary) one, the way the controller equips a weapon at start. A press of its named
-// button puts the player at the rack, so a shooting range can stand away from the level's walk.
+// A test level's weapon rack: it hands the player a chosen weapon in place of the primary (or
+// secondary) one, the way the controller equips a weapon at start. A press of its named button puts the
+// player at the rack and hands the weapon over, so a shooting range can stand away from the level's
+// walk and a level that nobody shoots in keeps the player's own weapons; or it hands the weapon over on
+// its first frame.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -16,7 +18,8 @@ class WeaponRack : public engine::Component {
   engine::TemplateRef weapon;
   bool secondary = false;  // replace the secondary weapon instead of the primary one
   int ammo = -1;           // >= 0: the magazine the weapon starts with (after its stored ammunition)
-  std::string summonButton;  // input button that puts the player at the rack; empty: never
+  bool equipOnStart = false;  // hand the weapon over on the first frame, wherever the player is
+  std::string button;         // input button that puts the player at the rack and hands the weapon over
   bool equipped = false;
   engine::Ref<Weapon> rackWeapon;  // the weapon handed out
   int storedAmmo = -1;  // the saved stock of that weapon, refreshed every frame; -1 for weapons without one
@@ -26,7 +29,8 @@ class WeaponRack : public engine::Component {
     d.field("weapon", &WeaponRack::weapon);
     d.field("secondary", &WeaponRack::secondary);
     d.field("ammo", &WeaponRack::ammo);
-    d.field("summonButton", &WeaponRack::summonButton);
+    d.field("equipOnStart", &WeaponRack::equipOnStart);
+    d.field("button", &WeaponRack::button);
     d.field("equipped", &WeaponRack::equipped);
     d.field("rackWeapon", &WeaponRack::rackWeapon);
     d.field("storedAmmo", &WeaponRack::storedAmmo);

@@ -64,31 +64,28 @@ const char* kTargets[] = {"/ShootingRange/Crate1", "/ShootingRange/Crate2", "/Sh
                           "/ShootingRange/OilBarrel2"};
 const char* kRifle = "/Player(Clone)/WeaponAnchor/SemiAutoRifle(Clone)";
 
-TEST(ShootRun, WithoutShootingTheRangeStandsAndTheRackHasArmedThePlayer) {
-  json dump = runPlayground("idle", "1", false);
-  for (const char* t : kTargets) EXPECT_NE(object(dump, t), nullptr) << t;
-  const json* rifle = component(object(dump, kRifle), "WeaponBullet");
-  ASSERT_NE(rifle, nullptr) << "the rack hands out its rifle";
-  EXPECT_EQ((*rifle)["ammo"], 30);
-  EXPECT_EQ(dump["gameHandler"]["statistics"]["cratesDestroyed"], 0);
-}
-
+// The level has crates of its own that break by themselves; the range's share is what the script adds to
+// a run of the same length in which nobody presses anything.
 TEST(ShootRun, TheScriptDestroysCratesAndBarrelsAndTheStoredAmmunitionFallsByTheShotsFired) {
   const int shots = pressesOfFire(kScript);
   ASSERT_GT(shots, 0);
-  json dump = runPlayground("shoot", "5", true);
+  json idle = runPlayground("idle", "5", false);
+  for (const char* t : kTargets) EXPECT_NE(object(idle, t), nullptr) << t << " is missing without a shot";
+  EXPECT_EQ(object(idle, kRifle), nullptr) << "the rack hands out nothing until its button is pressed";
+  const json& before = idle["gameHandler"]["statistics"];
 
+  json dump = runPlayground("shoot", "5", true);
   for (const char* t : kTargets) EXPECT_EQ(object(dump, t), nullptr) << t << " still stands";
   const json& stats = dump["gameHandler"]["statistics"];
-  EXPECT_EQ(stats["cratesDestroyed"], 2);
-  EXPECT_EQ(stats["oilBarrelsDestroyed"], 2);
+  EXPECT_EQ(stats["cratesDestroyed"].get<int>(), before["cratesDestroyed"].get<int>() + 2);
+  EXPECT_EQ(stats["oilBarrelsDestroyed"].get<int>(), before["oilBarrelsDestroyed"].get<int>() + 2);
 
   const json* player = component(object(dump, "/Player(Clone)"), "Hitpoints");
   ASSERT_NE(player, nullptr) << "the player survives the barrels' blast";
   EXPECT_GT((*player)["hitpoints"].get<float>(), 0);
 
   const json* rifle = component(object(dump, kRifle), "WeaponBullet");
-  ASSERT_NE(rifle, nullptr);
+  ASSERT_NE(rifle, nullptr) << "the rack handed out its rifle";
   EXPECT_EQ((*rifle)["identifier"], "semiAutoRifle");
   EXPECT_EQ((*rifle)["ammo"], 30 - shots) << "one round per press of the semi-automatic rifle";
   const json* rack = component(object(dump, "/WeaponRack"), "WeaponRack");

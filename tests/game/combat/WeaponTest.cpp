@@ -468,6 +468,13 @@ TEST_F(WeaponTest, KnifeTiltsForItsSwingAndComesBackFacingTheHoldersWay) {
   EXPECT_NEAR(knife->transform().eulerAngles().y, 180, 1e-3);
   EXPECT_NEAR(knife->transform().eulerAngles().z, 0, 1e-3);
   EXPECT_EQ(knife->getAmmo(), 20);
+
+  knife->cooldownCounter = 0;  // put away mid-swing, it comes back straight
+  knife->Interact(nullptr);
+  knife->gameObject()->setActive(false);
+  knife->gameObject()->setActive(true);
+  EXPECT_NEAR(knife->transform().eulerAngles().z, 0, 1e-3);
+  EXPECT_NEAR(knife->transform().eulerAngles().y, 180, 1e-3);
 }
 
 TEST_F(WeaponTest, FlamethrowerBurnsWhileTheTriggerIsHeldAndStopsOnRelease) {
