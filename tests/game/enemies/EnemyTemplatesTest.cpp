@@ -67,3 +67,27 @@ TEST_F(EnemyTemplatesTest, ShootingTheCageOpenFreesItsHostageWhoIsCountedOnceGon
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnemyTemplatesTest, EveryStationaryKindHurtsAPlayerStandingInItsReach) {
+  struct Case {
+    const char* name;
+    float playerX;
+  };
+  const Case cases[] = {{"Rocketman", -6}, {"Fireman", -5}, {"Grenademan", -5},
+                        {"Crateman", -5},  {"Sniperman", 8}, {"Fatman", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    wall({0, -0.5f}, {60, 1});
+    engine::GameObject* p = player({c.playerX, 0.8f});
+    Hitpoints* hp = p->getComponent<Hitpoints>();
+    engine::TemplateRef t = eng->loadTemplate(std::string("Enemies/") + c.name);
+    eng->instantiate(t.get(), {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    seconds(10);
+    EXPECT_LT(hp->hitpoints, hp->maxHitpoints);
+  }
+}
+
+}  // namespace
