@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
+#include "game/ZRGameHandler.h"
 #include "items/PlayerLevels.h"
 #include "player/ZRCharacterController.h"
 
@@ -92,7 +93,12 @@ bool ZRCharacterMovement::activityCheck() {
   engine::Rigidbody2D* rb = rb2d.get();
   bool active = compareTag("Player") || rb->velocity().y != 0;
   if (!active) {
-    if (engine::GameObject* player = Engine::instance().findWithTag("Player")) {
+    // The handler's player is at hand; searching the scene by tag for every character each step
+    // made a level full of enemies slow.
+    engine::GameObject* player = nullptr;
+    if (ZRGameHandler* h = ZRGameHandler::instance; h && h->player) player = h->player->gameObject();
+    if (!player) player = Engine::instance().findWithTag("Player");
+    if (player) {
       glm::vec3 d = player->transform().position() - transform().position();
       active = glm::length(glm::vec2(d.x, d.y)) < ACTIVE_DISTANCE;
     }

@@ -1,0 +1,53 @@
+#include "enemies/AiKnifeman.h"
+
+#include <cmath>
+
+#include "enemies/Ai.h"
+#include "enemies/AiFindEnemy.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
+void AiKnifeman::awake() { findEnemyScript = getComponent<AiFindEnemy>(); }
+
+void AiKnifeman::UpdateAi() {
+  Ai* host = getComponent<Ai>();
+  ZRNpcController* controller = host ? host->controller.get() : nullptr;
+  if (!controller) return;
+  if (state == State::RUNNING) {
+    controller->move(float(otherDirection));
+    return;
+  }
+  AiFindEnemy* finder = findEnemyScript.get();
+  if (!finder || !finder->target) return;
+  if (first) {
+    if (engine::GameObject* mark = exclamationMark.get())
+      engine::Engine::instance().instantiate(mark, transform().position() + glm::vec3(0, 1.5f, 0), glm::quat(1, 0, 0, 0));
+    stopAllSequences();
+    first = false;
+  }
+  float dx = finder->target->transform().position().x - transform().position().x;
+  if (std::fabs(dx) > STAB_REACH) {
+    if (dx < 0 && !host->collidesLeft)
+      controller->move(-1);
+    else if (dx > 0 && !host->collidesRight)
+      controller->move(1);
+    return;
+  }
+  otherDirection = dx < 0 ? 1 : -1;
+  controller->Shoot();
+  startSequence(runAway());
+  state = State::RUNNING;
+  first = true;
+  finder->target = nullptr;
+}
+
+engine::Sequence AiKnifeman::runAway() {
+  double start = engine::Time::timeAsDouble();
+  for (;;) {
+    if (engine::Time::timeAsDouble() >= start + runAwayDuration) {
+      state = State::ATTACKING;
+      co_return;
+    }
+    co_await engine::nextFrame();
+  }
+}
