@@ -49,7 +49,9 @@ TEST(WeaponTemplates, EveryKindLoadsWithItsRecordArtSoundsAndProjectile) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->linkedItem.get(), w);
     EXPECT_EQ(t->getComponent<ItemInfoAmmo>() != nullptr, c.ammoRecord);
-    if (auto* a = t->getComponent<ItemInfoAmmo>()) EXPECT_EQ(a->maxAmmo, w->maxAmmo);
+    if (auto* a = t->getComponent<ItemInfoAmmo>()) {
+      EXPECT_EQ(a->maxAmmo, w->maxAmmo);
+    }
     EXPECT_FALSE(info->displayName.empty());
     auto* sprite = t->getComponent<engine::SpriteRenderer>();
     ASSERT_NE(sprite, nullptr);
