@@ -13,7 +13,7 @@ void WeaponRack::update() {
   if (equipOnStart && !equipped) Equip();
   if (!button.empty() && engine::Input::getButtonDown(button)) {
     Summon();
-    if (!equipped) Equip();
+    if (!equipped || !weapons.empty()) Equip();
   }
   Weapon* w = rackWeapon.get();
   ItemInfoAmmo* record = w ? w->getComponent<ItemInfoAmmo>() : nullptr;
@@ -33,7 +33,8 @@ void WeaponRack::Summon() {
 }
 
 bool WeaponRack::Equip() {
-  engine::GameObject* original = weapon.get();
+  engine::GameObject* original =
+      weapons.empty() ? weapon.get() : weapons[size_t(nextWeapon) % weapons.size()].get();
   if (!original) return false;
   engine::GameObject* player = Engine::instance().findWithTag("Player");
   ZRCharacterController* c = player ? player->getComponent<ZRCharacterController>() : nullptr;
@@ -42,6 +43,7 @@ bool WeaponRack::Equip() {
   if (auto* b = dynamic_cast<WeaponBullet*>(w); b && ammo >= 0) b->ammo = ammo;
   rackWeapon = w;
   equipped = w != nullptr;
+  if (equipped && !weapons.empty()) nextWeapon = int((size_t(nextWeapon) + 1) % weapons.size());
   return equipped;
 }
 

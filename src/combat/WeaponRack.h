@@ -3,8 +3,9 @@
 // secondary) one, the way the controller equips a weapon at start. A press of its named button puts the
 // player at the rack and hands the weapon over, so a shooting range can stand away from the level's
 // walk and a level that nobody shoots in keeps the player's own weapons; or it hands the weapon over on
-// its first frame.
+// its first frame. With a list of weapons, every press hands over the next one, so each can be tried.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +17,9 @@ class WeaponRack : public engine::Component {
   QUORK_COMPONENT(WeaponRack)
  public:
   engine::TemplateRef weapon;
+  // When set, each press of the button hands over the next of these in turn (after the last, the first).
+  std::vector<engine::TemplateRef> weapons;
+  int nextWeapon = 0;
   bool secondary = false;  // replace the secondary weapon instead of the primary one
   int ammo = -1;           // >= 0: the magazine the weapon starts with (after its stored ammunition)
   bool equipOnStart = false;  // hand the weapon over on the first frame, wherever the player is
@@ -27,6 +31,8 @@ class WeaponRack : public engine::Component {
   template <class D>
   static void describe(D& d) {
     d.field("weapon", &WeaponRack::weapon);
+    d.field("weapons", &WeaponRack::weapons);
+    d.field("nextWeapon", &WeaponRack::nextWeapon);
     d.field("secondary", &WeaponRack::secondary);
     d.field("ammo", &WeaponRack::ammo);
     d.field("equipOnStart", &WeaponRack::equipOnStart);
