@@ -11,6 +11,7 @@
 #include <glm/common.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/render/TextAnchor.h"
 #include "engine/core/Component.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -174,14 +175,6 @@ class LineRenderer : public Renderer {
   }
   glm::vec3 worldPosition(int index) const;
   RenderBounds bounds() const override;
-};
-
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-template <>
-struct EnumNames<TextAnchor> {
-  static constexpr EnumEntry entries[] = {{"UpperLeft", 0},   {"UpperCenter", 1},  {"UpperRight", 2},
-                                          {"MiddleLeft", 3},  {"MiddleCenter", 4}, {"MiddleRight", 5},
-                                          {"LowerLeft", 6},   {"LowerCenter", 7},  {"LowerRight", 8}};
 };
 
 // Text in the world: one line per '\n', each line `characterSize` world units high, placed by `anchor`

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/TextAnchor.h"
 #include "engine/core/Component.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiDrawList.h"
@@ -39,14 +40,6 @@ class Image : public Graphic {
     Graphic::describe(d);
     d.field("preserveAspect", &Image::preserveAspect);
   }
-};
-
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-template <>
-struct EnumNames<TextAnchor> {
-  static constexpr EnumEntry entries[] = {{"UpperLeft", 0},   {"UpperCenter", 1},  {"UpperRight", 2},
-                                          {"MiddleLeft", 3},  {"MiddleCenter", 4}, {"MiddleRight", 5},
-                                          {"LowerLeft", 6},   {"LowerCenter", 7},  {"LowerRight", 8}};
 };
 
 class Text : public Graphic {
