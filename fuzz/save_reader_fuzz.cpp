@@ -11,24 +11,11 @@
 #include "persistence/ByteSource.h"
 #include "persistence/NrbfCodec.h"
 #include "persistence/SaveFileFormat.h"
+#include "persistence/SaveValue.h"
 
 using namespace persistence;
 
 namespace {
-
-bool sameBits(const SaveValue& a, const SaveValue& b) {
-  if (a.index() != b.index()) return false;
-  if (auto* f = std::get_if<float>(&a))
-    return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
-  if (auto* v = std::get_if<std::vector<float>>(&a)) {
-    const auto& w = std::get<std::vector<float>>(b);
-    if (v->size() != w.size()) return false;
-    for (size_t i = 0; i < v->size(); ++i)
-      if (std::bit_cast<uint32_t>((*v)[i]) != std::bit_cast<uint32_t>(w[i])) return false;
-    return true;
-  }
-  return a == b;
-}
 
 void check(bool ok) {
   if (!ok) std::abort();
@@ -53,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       SaveValue back;
       check(NrbfCodec::decode(reread, back, error) == DecodeStatus::Ok);
       check(reread.position() == static_cast<int64_t>(again.size()));
-      check(sameBits(value, back));
+      check(identical(value, back));
     }
   }
 
@@ -75,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteSource again(rewritten);
   size_t i = 0;
   RecordReadResult second = readSaveRecords(again, [&](SaveRecord&& r) {
-    check(i < read.size() && r.key == read[i].key && sameBits(r.data, read[i].data));
+    check(i < read.size() && r.key == read[i].key && identical(r.data, read[i].data));
     ++i;
   });
   check(second.end == ReadEnd::Complete && i == read.size());

@@ -23,18 +23,22 @@ bool parseTypeName(std::string_view name, SaveValueType& type) {
 }
 
 bool countsAsUnchanged(const SaveValue& stored, const SaveValue& incoming) {
-  if (stored.index() != incoming.index()) return false;
-  switch (typeOf(stored)) {
-    case SaveValueType::Bool: return std::get<bool>(stored) == std::get<bool>(incoming);
-    case SaveValueType::Int: return std::get<int32_t>(stored) == std::get<int32_t>(incoming);
-    case SaveValueType::Long: return std::get<int64_t>(stored) == std::get<int64_t>(incoming);
-    case SaveValueType::Float:
-      return std::bit_cast<uint32_t>(std::get<float>(stored)) == std::bit_cast<uint32_t>(std::get<float>(incoming));
-    case SaveValueType::String: return std::get<std::string>(stored) == std::get<std::string>(incoming);
-    case SaveValueType::Floats:
-    case SaveValueType::Ints: return false;
+  if (std::holds_alternative<std::vector<float>>(stored) || std::holds_alternative<std::vector<int32_t>>(stored))
+    return false;
+  return identical(stored, incoming);
+}
+
+bool identical(const SaveValue& a, const SaveValue& b) {
+  if (a.index() != b.index()) return false;
+  if (auto* f = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+  if (auto* v = std::get_if<std::vector<float>>(&a)) {
+    const auto& w = std::get<std::vector<float>>(b);
+    if (v->size() != w.size()) return false;
+    for (size_t i = 0; i < v->size(); ++i)
+      if (std::bit_cast<uint32_t>((*v)[i]) != std::bit_cast<uint32_t>(w[i])) return false;
+    return true;
   }
-  return false;
+  return a == b;
 }
 
 }  // namespace persistence

@@ -29,6 +29,10 @@ bool parseTypeName(std::string_view name, SaveValueType& type);
 // save it back, and the write must never be skipped for them.
 bool countsAsUnchanged(const SaveValue& stored, const SaveValue& incoming);
 
+// Whether two values are the same to the bit: same type, floats and float arrays compared by their bits
+// (so -0 and NaN payloads count), everything else by value. What a round trip through the file must keep.
+bool identical(const SaveValue& a, const SaveValue& b);
+
 // The C++ type that holds each stored type. `long long` is accepted as a 64-bit int next to int64_t.
 template <class T>
 struct SaveTypeOf {

@@ -6,6 +6,7 @@
 
 #include "SaveTestSupport.h"
 #include "persistence/NrbfCodec.h"
+#include "persistence/SaveValue.h"
 
 using persistence::ByteSource;
 using persistence::DecodeStatus;
@@ -31,21 +32,6 @@ Decoded decode(const Bytes& bytes) {
   d.status = NrbfCodec::decode(in, d.value, d.error);
   d.consumed = in.position();
   return d;
-}
-
-// Equality that tells floats apart bit for bit, so -0 and NaN payloads must survive.
-bool sameBits(const SaveValue& a, const SaveValue& b) {
-  if (a.index() != b.index()) return false;
-  if (auto* f = std::get_if<float>(&a))
-    return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
-  if (auto* v = std::get_if<std::vector<float>>(&a)) {
-    const auto& w = std::get<std::vector<float>>(b);
-    if (v->size() != w.size()) return false;
-    for (size_t i = 0; i < v->size(); ++i)
-      if (std::bit_cast<uint32_t>((*v)[i]) != std::bit_cast<uint32_t>(w[i])) return false;
-    return true;
-  }
-  return a == b;
 }
 
 std::vector<SaveValue> sampleValues() {
@@ -182,7 +168,7 @@ TEST(NrbfCodec, EveryValueRoundTripsAndTheDecoderConsumesExactlyItsStream) {
     followed.push_back(0x5a);  // whatever follows belongs to the next record
     Decoded d = decode(followed);
     ASSERT_EQ(d.status, DecodeStatus::Ok) << d.error;
-    EXPECT_TRUE(sameBits(d.value, value));
+    EXPECT_TRUE(persistence::identical(d.value, value));
     EXPECT_EQ(d.consumed, static_cast<int64_t>(bytes.size()));
   }
 }
