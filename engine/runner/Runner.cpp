@@ -130,7 +130,28 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
   return r;
 }
 
-int runGame(const RunOptions& options) {
+namespace {
+std::vector<Input::Action> readScript(const std::string& file) {
+  if (file.empty()) return {};
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot read the input script '" + file + "'");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  try {
+    return Input::parseScript(ss.str());
+  } catch (const std::exception& e) {
+    throw std::runtime_error(file + ": " + e.what());
+  }
+}
+
+// Content loading and scene set-up report bad content as ContentError; a run that cannot start for
+// another reason (an unknown scene, an unreadable script) is a bad argument as well.
+struct BadArgument : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+}  // namespace
+
+Session::Session(const RunOptions& options) : options_(options) {
   Log::setEcho(options.echoLog);
   Log::clear();  // the dump shows this run's log
   EngineConfig cfg;
@@ -139,57 +160,78 @@ int runGame(const RunOptions& options) {
   cfg.legacyDataDir = cfg.dataDir + "/persistent";
   cfg.seed = options.seed;
   cfg.headless = options.headless;
-
-  std::vector<Input::Action> script;
-  if (!options.inputFile.empty()) {
-    std::ifstream in(options.inputFile);
-    if (!in) {
-      std::fprintf(stderr, "quork: cannot read the input script '%s'\n", options.inputFile.c_str());
-      return 2;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-      script = Input::parseScript(ss.str());
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "quork: %s: %s\n", options.inputFile.c_str(), e.what());
-      return 2;
-    }
+  try {
+    script_ = std::make_unique<InputScript>(readScript(options.inputFile));
+  } catch (const std::runtime_error& e) {
+    throw BadArgument(e.what());
   }
 
   Input::reset();
-  Engine engine(cfg);
+  engine_ = std::make_unique<Engine>(cfg);
+  Engine& engine = *engine_;
+  engine.loadProject();
   try {
-    engine.loadProject();
-    try {
-      Input::configure(engine.project().rawInput, cfg.dataDir);
-    } catch (const std::runtime_error& e) {
-      throw ContentError(std::string("project.json: ") + e.what());
-    }
-    for (auto& setup : gameSetups()) setup(engine);
-    if (!options.headless && !windowLoop) {
-      // a build without the window layer runs headless
-      logWarning("no window support in this build: running headless");
-    }
+    Input::configure(engine.project().rawInput, cfg.dataDir);
+  } catch (const std::runtime_error& e) {
+    throw ContentError(std::string("project.json: ") + e.what());
+  }
+  for (auto& setup : gameSetups()) setup(engine);
+  if (!options.headless && !windowLoop) {
+    // a build without the window layer runs headless
+    logWarning("no window support in this build: running headless");
+  }
+  bool headless = options.headless || !windowLoop;
+  if (headless && headlessSetup) headlessSetup(engine, options);
+  std::string first = options.scene.empty() ? engine.project().scenes.front().name : options.scene;
+  if (engine.sceneIndex(first) < 0) throw BadArgument("unknown scene '" + first + "'");
+  InputScript* player = script_.get();
+  engine.frameHooks().insert(engine.frameHooks().begin(), Engine::FrameHooks{[player, &engine] {
+                                                                               for (auto& a : player->apply(engine, Time::state().frameTime))
+                                                                                 if (a.verb == "click") UiInput::click(a.name);
+                                                                                 else if (a.verb == "press" || a.verb == "release")
+                                                                                   UiInput::hold(a.name, a.verb == "press");
+                                                                               Input::beginFrame();
+                                                                             },
+                                                                             {}});
+  engine.loadSceneNow(first);
+}
+
+Session::~Session() {
+  try {
+    close();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quork: %s\n", e.what());
+  }
+}
+
+void Session::frame() { engine_->frame(float(options_.frameDt)); }
+
+void Session::run(double seconds) {
+  long frames = std::max(1L, long(std::ceil(seconds / options_.frameDt - 1e-9)));
+  for (long f = 0; f < frames && !engine_->quitRequested(); ++f) frame();
+}
+
+std::string Session::dump() { return dumpJson(*engine_); }
+
+void Session::finishRun() {
+  if (finished_) return;
+  finished_ = true;
+  if (afterRun) afterRun(*engine_, options_);
+}
+
+void Session::close() {
+  if (closed_) return;
+  closed_ = true;
+  finishRun();
+  engine_->applicationPause(true);
+  engine_->quit();
+}
+
+int runGame(const RunOptions& options) {
+  try {
+    Session session(options);
+    Engine& engine = session.engine();
     bool headless = options.headless || !windowLoop;
-    if (headless && headlessSetup) headlessSetup(engine, options);
-    std::string first = options.scene.empty() ? engine.project().scenes.front().name : options.scene;
-    if (engine.sceneIndex(first) < 0) {
-      std::fprintf(stderr, "quork: unknown scene '%s'\n", first.c_str());
-      return 2;
-    }
-    InputScript player(std::move(script));
-    auto applyScript = [&player, &engine]() {
-      for (auto& a : player.apply(engine, Time::state().frameTime))
-        if (a.verb == "click") UiInput::click(a.name);
-        else if (a.verb == "press" || a.verb == "release") UiInput::hold(a.name, a.verb == "press");
-    };
-    engine.frameHooks().insert(engine.frameHooks().begin(), Engine::FrameHooks{[applyScript] {
-                                                                                 applyScript();
-                                                                                 Input::beginFrame();
-                                                                               },
-                                                                               {}});
-    engine.loadSceneNow(first);
     int code = 0;
     if (!headless) {
       code = windowLoop(engine, options);
@@ -197,13 +239,12 @@ int runGame(const RunOptions& options) {
       long frames = options.frames ? *options.frames
                     : options.seconds ? long(std::ceil(*options.seconds / options.frameDt - 1e-9))
                                       : 600;
-      for (long f = 0; f < frames && !engine.quitRequested(); ++f) engine.frame(float(options.frameDt));
+      for (long f = 0; f < frames && !engine.quitRequested(); ++f) session.frame();
     }
-    if (afterRun) afterRun(engine, options);
-    std::string dump = options.dumpFile.empty() ? std::string() : dumpJson(engine);
+    session.finishRun();
+    std::string dump = options.dumpFile.empty() ? std::string() : session.dump();
     // leaving the game pauses it first, as a phone does, so the save file gets what is still marked
-    engine.applicationPause(true);
-    engine.quit();
+    session.close();
     if (!options.dumpFile.empty()) {
       std::ofstream out(options.dumpFile);
       out << dump << "\n";
@@ -215,6 +256,9 @@ int runGame(const RunOptions& options) {
     return code;
   } catch (const ContentError& e) {
     std::fprintf(stderr, "content error: %s\n", e.what());
+    return 2;
+  } catch (const BadArgument& e) {
+    std::fprintf(stderr, "quork: %s\n", e.what());
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quork: %s\n", e.what());

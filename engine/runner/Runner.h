@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the game and the loop that runs it, headless or in a window.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,40 @@ std::string defaultDataDir();
 // Runs the game; returns the process exit code (0 ok, 1 runtime failure, 2 bad arguments or content).
 // Errors are printed to stderr as one line.
 int runGame(const RunOptions& options);
+
+// One headless run of the game from its first scene to its end, in steps that a caller drives: what
+// runGame does headless, opened by the constructor and closed by close() or the destructor. The
+// script of options.inputFile, if any, is applied at the start of every frame, before the caller's own
+// input of that frame. The constructor throws ContentError for bad content and std::runtime_error for
+// an unknown scene or an unreadable script.
+class Session {
+ public:
+  explicit Session(const RunOptions& options);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Engine& engine() { return *engine_; }
+  const RunOptions& options() const { return options_; }
+  // One frame of options.frameDt.
+  void frame();
+  // Frames of options.frameDt until `seconds` of frame time have passed (at least one frame).
+  void run(double seconds);
+  // The --dump JSON of the moment.
+  std::string dump();
+  // The end of the run's frames: writes the screenshot when one was asked for. Once; close() calls it too.
+  void finishRun();
+  // Leaves the game as a run ends: finishRun, then pause (the save file gets what is still marked) and
+  // quit. Once.
+  void close();
+
+ private:
+  RunOptions options_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<class InputScript> script_;
+  bool finished_ = false;
+  bool closed_ = false;
+};
 
 // Set by the presentation layer: opens a window and runs the loop there; returns the exit code.
 using WindowLoop = std::function<int(Engine&, const RunOptions&)>;

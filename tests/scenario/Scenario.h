@@ -1,0 +1,123 @@
+#pragma once
+// Scenario runs: the real project, scenes and templates of content/, opened as `quork --headless --scene
+// NAME` opens them (same start-up, same long-lived objects, the null render and audio back ends that a
+// headless run has) and driven only by what a player can do: named buttons and axes, keys, on-screen
+// buttons and clicks. A test then reads what a player would see: hitpoints, deaths, positions, what
+// plays and what is drawn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "combat/Hitpoints.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/runner/Runner.h"
+#include "engine/ui/UiInput.h"
+
+class Scenario : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    session.reset();
+    std::error_code ec;
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
+  }
+
+  // Opens `scene` with a fresh data directory (or the one of an earlier open in this test when `keepData`),
+  // the given seed and, optionally, an input script of tests/data/.
+  void open(const std::string& scene, uint64_t seed = 1, const std::string& script = "", bool keepData = false) {
+    session.reset();
+    if (!keepData || dataDir.empty()) {
+      std::string tmpl = (std::filesystem::temp_directory_path() / "quork-scenario-XXXXXX").string();
+      std::vector<char> buf(tmpl.begin(), tmpl.end());
+      buf.push_back('\0');
+      ASSERT_NE(mkdtemp(buf.data()), nullptr);
+      dataDir = buf.data();
+    }
+    engine::RunOptions o;
+    o.headless = true;
+    o.scene = scene;
+    o.seed = seed;
+    o.dataDir = dataDir;
+    o.echoLog = false;
+    if (!script.empty()) o.inputFile = std::string(QUORK_SOURCE_DIR) + "/tests/data/" + script;
+    session = std::make_unique<engine::Session>(o);
+  }
+
+  engine::Engine& eng() { return session->engine(); }
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) session->frame();
+  }
+  void run(double seconds) { session->run(seconds); }
+  // Runs until `done` holds or `seconds` have passed; true when it held.
+  template <class F>
+  bool runUntil(double seconds, F done) {
+    long n = long(seconds * 60 + 0.5);
+    for (long i = 0; i < n; ++i) {
+      if (done()) return true;
+      session->frame();
+    }
+    return done();
+  }
+  double now() const { return engine::Time::state().frameTime; }
+
+  // --- input, as the --input script gives it ---
+  // A named button ("Jump", "Fire1", "Fire2", "SwitchWeapon", "WeaponRack") held down or let go; an
+  // on-screen button object of that name is held by a finger as well.
+  void hold(const std::string& button, bool down = true) {
+    engine::Input::setButton(button, down);
+    engine::UiInput::hold(button, down);
+  }
+  void release(const std::string& button) { hold(button, false); }
+  // "Horizontal": -1 full left .. 1 full right.
+  void axis(const std::string& name, float value) { engine::Input::setAxis(name, value); }
+  void key(const std::string& name, bool down) { engine::Input::setKey(name, down); }
+  bool click(const std::string& path) { return engine::UiInput::click(path); }
+  // Press and release over `seconds`.
+  void tap(const std::string& button, double seconds = 0.1) {
+    hold(button);
+    run(seconds);
+    release(button);
+  }
+
+  // --- what is there ---
+  engine::GameObject* find(const std::string& nameOrPath) { return eng().find(nameOrPath); }
+  engine::GameObject* player() { return eng().findWithTag("Player"); }
+  template <class T>
+  T* get(engine::GameObject* o) {
+    return o ? o->getComponent<T>() : nullptr;
+  }
+  float hitpoints(engine::GameObject* o) {
+    auto* h = get<Hitpoints>(o);
+    return h ? h->hitpoints : -1e9f;
+  }
+  glm::vec2 position(engine::GameObject* o) {
+    glm::vec3 p = o->transform().position();
+    return {p.x, p.y};
+  }
+  // A copy of a template of content/templates (as "Enemies/Rifleman") at a point, facing right, or
+  // turned half about the vertical axis to face left.
+  engine::GameObject* spawn(const std::string& templatePath, glm::vec2 at, bool faceLeft = false) {
+    engine::TemplateRef t = eng().loadTemplate(templatePath);
+    glm::quat rot = faceLeft ? glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)) : glm::quat(1, 0, 0, 0);
+    return eng().instantiate(t.get(), glm::vec3(at.x, at.y, 0), rot);
+  }
+  bool logged(const std::string& text) const {
+    for (auto& l : engine::Log::lines())
+      if (l.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  std::unique_ptr<engine::Session> session;
+  std::string dataDir;
+};
