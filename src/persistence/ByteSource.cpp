@@ -59,6 +59,12 @@ bool ByteSource::skip(int64_t count) {
   return true;
 }
 
+bool ByteSource::seek(int64_t at) {
+  if (at < 0 || at > size_) return false;
+  position_ = at;
+  return true;
+}
+
 bool ByteSource::readI32(int32_t& value) {
   uint8_t b[4];
   if (!read(b, 4)) return false;

@@ -24,6 +24,8 @@ class ByteSource {
   // Each returns false, consuming nothing, when fewer bytes remain than asked for.
   bool read(void* out, size_t count);
   bool skip(int64_t count);
+  // Moves to `at` (0 to size()); false, not moving, beyond that.
+  bool seek(int64_t at);
   bool readU8(uint8_t& value) { return read(&value, 1); }
   bool readI32(int32_t& value);
   bool readI64(int64_t& value);

@@ -36,18 +36,31 @@ enum class ReadEnd {
   Unreadable,  // the file could not be read at all or not to its end
 };
 
-struct RecordReadResult {
-  ReadEnd end = ReadEnd::Complete;
-  int64_t decodedLength = 0;  // bytes of the complete records read
-  int64_t records = 0;
-  std::string error;  // for CutShort and Damaged: what was wrong at offset decodedLength
+// Bytes that did not read as records: from `offset`, `length` bytes up to the next record that reads
+// (or the end of the data).
+struct DamagedRange {
+  int64_t offset = 0;
+  int64_t length = 0;
+  std::string key;    // the key of the record that starts there, when its key could still be read
+  std::string error;  // what was wrong at `offset`
 };
 
-// Reads records until the data ends or one fails, handing each complete record to `onRecord`.
-// Beyond the format itself a record must state its own offset, its key's byte count and its value's
-// byte count truthfully, with the key count in its shortest form: the store rewrites records in place
-// by those numbers, so a record that lies about them counts as damage.
-// File errors from the source throw SaveIoError.
+struct RecordReadResult {
+  ReadEnd end = ReadEnd::Complete;
+  int64_t decodedLength = 0;  // bytes of the complete records before the first damage
+  int64_t records = 0;        // every record read, those found past a damage included
+  std::string error;          // for CutShort and Damaged: what was wrong at offset decodedLength
+  std::vector<DamagedRange> damaged;  // in file order; empty when Complete
+  int64_t lostBytes() const;
+};
+
+// Reads records until the data ends, handing each complete record to `onRecord`. Where a record does
+// not read, the reader looks for the next offset at which a whole record reads (a record names its own
+// offset, which makes a false find very unlikely), notes the bytes in between as damaged and goes on
+// from there; damage with no record behind it ends the read. Beyond the format itself a record must
+// state its own offset, its key's byte count and its value's byte count truthfully, with the key count
+// in its shortest form: the store rewrites records in place by those numbers, so a record that lies
+// about them counts as damage. File errors from the source throw SaveIoError.
 RecordReadResult readSaveRecords(ByteSource& in, const std::function<void(SaveRecord&&)>& onRecord);
 
 }  // namespace persistence

@@ -230,17 +230,26 @@ TEST_F(SaveStoreTest, ALastRecordCutShortIsIgnoredAndTheNextWriteReplacesTheFile
   }
 }
 
-TEST_F(SaveStoreTest, ADamagedValueEndsTheReadAndTheDamagedFileIsKept) {
-  Bytes damaged = records({{"a", int32_t{1}}, {"b", int32_t{2}}, {"c", int32_t{3}}});
+TEST_F(SaveStoreTest, ADamagedValueLosesOnlyItsRecordAndTheDamagedFileIsKept) {
+  Bytes damaged = records({{"a", int32_t{1}}, {"b", int32_t{2}}, {"c", int32_t{3}}, {"e", int32_t{5}}});
   damaged[80 + 26 + 23 + 5] = 'X';  // inside the class name of b's value (records of 80 bytes)
   writeFile(path(), damaged);
 
   auto store = open();
   EXPECT_EQ(store->readStatus().end, ReadEnd::Damaged);
   EXPECT_EQ(store->readStatus().decodedLength, 80);
-  EXPECT_EQ(store->keyCount(), 1u);
+  ASSERT_EQ(store->readStatus().damaged.size(), 1u);
+  EXPECT_EQ(store->readStatus().damaged[0].offset, 80);
+  EXPECT_EQ(store->readStatus().damaged[0].length, 80);
+  EXPECT_EQ(store->readStatus().damaged[0].key, "b");
+  // Every record behind the damaged one is still read.
+  EXPECT_EQ(store->keyCount(), 3u);
   EXPECT_EQ(store->getValue<int>("a"), 1);
+  EXPECT_FALSE(store->hasKey("b"));
+  EXPECT_EQ(store->getValue<int>("c"), 3);
+  EXPECT_EQ(store->getValue<int>("e"), 5);
   EXPECT_TRUE(logs.contains("Decoding error in the save file", engine::LogLevel::Error));
+  EXPECT_TRUE(logs.contains("Lost: the record of \"b\" at offset 80 (80 bytes", engine::LogLevel::Error));
 
   // Nothing changed, nothing written: the damaged file stays as it is.
   ASSERT_TRUE(store->writeDataToDisk());
@@ -250,13 +259,93 @@ TEST_F(SaveStoreTest, ADamagedValueEndsTheReadAndTheDamagedFileIsKept) {
   store->saveValue("d", 4);
   ASSERT_TRUE(store->writeDataToDisk());
   EXPECT_EQ(readFile(path() + ".corrupt"), damaged);
-  EXPECT_EQ(readFile(path()), records({{"a", int32_t{1}}, {"d", int32_t{4}}}));
+  EXPECT_EQ(readFile(path()), records({{"a", int32_t{1}}, {"c", int32_t{3}}, {"e", int32_t{5}}, {"d", int32_t{4}}}));
 
   // Once replaced, writes are incremental again.
   const uint64_t inode = savetest::inodeOf(path());
   store->saveValue("d", 5);
   ASSERT_TRUE(store->writeDataToDisk());
   EXPECT_EQ(savetest::inodeOf(path()), inode);
+}
+
+TEST_F(SaveStoreTest, RecordsPastEveryKindOfDamageAreSalvaged) {
+  // Three intact records of 80 bytes around a damaged middle one; whatever the damage, the records
+  // around it read and only the middle one is lost.
+  struct Case {
+    const char* what;
+    size_t at;  // record b spans bytes 80 to 159, its value starts at 106
+    uint8_t byte;
+  };
+  const Case cases[] = {
+      {"its position", 80, 0x51},
+      {"its key length", 88, 0x09},
+      {"a huge data length", 103, 0x7f},
+      {"its key count", 104, 0x05},
+      {"the class name length in its value", 106 + 22, 0x7f},
+      {"its value's last byte", 159, 0x00},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Bytes bytes = records({{"a", int32_t{1}}, {"b", int32_t{2}}, {"c", int32_t{3}}, {"d", int32_t{4}}});
+    bytes[k.at] = k.byte;
+    writeFile(path(), bytes);
+    auto store = open();
+    EXPECT_EQ(store->readStatus().end, ReadEnd::Damaged);
+    EXPECT_EQ(store->keyCount(), 3u);
+    EXPECT_EQ(store->getValue<int>("a"), 1);
+    EXPECT_EQ(store->getValue<int>("c"), 3);
+    EXPECT_EQ(store->getValue<int>("d"), 4);
+    ASSERT_EQ(store->readStatus().damaged.size(), 1u);
+    EXPECT_EQ(store->readStatus().damaged[0].offset, 80);
+    EXPECT_EQ(store->readStatus().damaged[0].length, 80);
+  }
+
+  // A record header with no value behind it, zeros between two records and bytes that are no record
+  // at all at the end: three damaged stretches.
+  Bytes bytes = record(0, "a", int32_t{1});
+  Builder header;
+  header.i64(80).i64(1).i64(54).str("b");
+  bytes.insert(bytes.end(), header.bytes.begin(), header.bytes.end());
+  bytes.resize(160, 0xee);
+  const Bytes c = record(160, "c", int32_t{3});
+  bytes.insert(bytes.end(), c.begin(), c.end());
+  bytes.resize(260, 0x00);
+  const Bytes d = record(260, "d", int32_t{4});
+  bytes.insert(bytes.end(), d.begin(), d.end());
+  bytes.insert(bytes.end(), 30, 0x11);
+  writeFile(path(), bytes);
+  auto store = open();
+  EXPECT_EQ(store->keyCount(), 3u);
+  EXPECT_EQ(store->getValue<int>("d"), 4);
+  const auto& damaged = store->readStatus().damaged;
+  ASSERT_EQ(damaged.size(), 3u);
+  EXPECT_EQ(damaged[0].key, "b");
+  EXPECT_EQ(damaged[0].length, 80);
+  EXPECT_EQ(damaged[1].offset, 240);
+  EXPECT_EQ(damaged[1].length, 20);
+  EXPECT_EQ(damaged[2].offset, 340);
+  EXPECT_EQ(damaged[2].length, 30);
+}
+
+TEST_F(SaveStoreTest, EachDamagedOriginalIsKeptUnderItsOwnNameAndTheOldestGoesFirst) {
+  auto damagedFile = [](int32_t n) {
+    Bytes bytes = records({{"a", n}, {"b", int32_t{2}}});
+    bytes[80 + 26 + 23 + 5] = 'X';
+    return bytes;
+  };
+  std::vector<Bytes> originals;
+  for (int32_t n = 1; n <= 4; ++n) {
+    originals.push_back(damagedFile(n));
+    writeFile(path(), originals.back());
+    auto store = open();
+    store->saveValue("c", n);
+    ASSERT_TRUE(store->writeDataToDisk());
+    EXPECT_EQ(readFile(path()), records({{"a", n}, {"c", n}}));
+  }
+  EXPECT_EQ(readFile(path() + ".corrupt"), originals[3]);
+  EXPECT_EQ(readFile(path() + ".corrupt.1"), originals[2]);
+  EXPECT_EQ(readFile(path() + ".corrupt.2"), originals[1]);
+  EXPECT_FALSE(std::filesystem::exists(path() + ".corrupt.3"));
 }
 
 TEST_F(SaveStoreTest, ARecordThatMisstatesItsOwnNumbersCountsAsDamage) {
