@@ -109,7 +109,7 @@ constexpr const char* USAGE =
     "DIR defaults to $XDG_DATA_HOME/quork, else ~/.local/share/quork.\n";
 
 int badArguments(std::ostream& err, const std::string& message) {
-  err << "quork save: " << message << "\n" << USAGE;
+  err << "quork save: " << message << " (quork save --help shows the usage)\n";
   return 2;
 }
 
@@ -129,6 +129,11 @@ std::string damage(const ZRSaveData& store) {
 int runSaveInspector(int argc, char** argv) { return runSaveInspector(argc, argv, std::cout, std::cerr); }
 
 int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  auto fs = persistence::posixSaveFileSystem();
+  return runSaveInspector(argc, argv, out, err, *fs);
+}
+
+int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err, persistence::SaveFileSystem& files) {
   std::vector<std::string> args;
   std::optional<std::string> dataDir;
   bool optionsEnded = false;
@@ -159,6 +164,10 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
 
   std::optional<SaveValue> newValue;
   if (command == "set") {
+    if (args[1].empty()) return badArguments(err, "a key cannot be empty");
+    for (unsigned char c : args[1]) {
+      if (c < 0x20 || c == 0x7f) return badArguments(err, "a key cannot hold control characters");
+    }
     SaveValueType type;
     if (!persistence::parseTypeName(args[2], type)) return badArguments(err, "unknown type " + args[2]);
     newValue = persistence::parseSaveValue(type, args[3]);
@@ -171,7 +180,8 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
   }
 
   if (!dataDir) dataDir = engine::defaultDataDir();
-  auto fs = persistence::posixSaveFileSystem();
+  // The store shares the file system without owning it.
+  std::shared_ptr<persistence::SaveFileSystem> fs(std::shared_ptr<void>(), &files);
   ZRSaveData store(*dataDir, "", fs);
   if (command != "set" && !fs->stat(store.getPathToSavefile())) {
     if (command == "get") {
@@ -180,13 +190,17 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
     }
     return 0;
   }
-  store.open();
+  if (command == "set") {
+    store.open();
+  } else {
+    store.openForReading();
+  }
   int status = 0;
   if (command == "list") {
     store.forEachValue(
         [&](const std::string& key, const ZRSaveData::SaveInfo& info) { out << line(key, info) << "\n"; });
     if (!store.readStatus().complete()) {
-      err << "quork save: " << damage(store) << "; only the keys before the damage are listed\n";
+      err << "quork save: " << damage(store) << "; only the keys that could be read are listed\n";
       status = 1;
     }
   } else if (command == "get") {

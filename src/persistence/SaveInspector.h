@@ -17,6 +17,11 @@
 // argv starts at "save".
 int runSaveInspector(int argc, char** argv);
 int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err);
+namespace persistence {
+class SaveFileSystem;
+}
+// `list` and `get` only ever read through `fs`; `set` writes.
+int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err, persistence::SaveFileSystem& fs);
 
 namespace persistence {
 

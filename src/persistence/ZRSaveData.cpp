@@ -1,6 +1,7 @@
 #include "persistence/ZRSaveData.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 using persistence::ReadEnd;
@@ -13,6 +14,26 @@ namespace {
 
 constexpr const char* CORRUPT_SUFFIX = ".corrupt";
 constexpr const char* BACKUP_SUFFIX = ".bak";
+// Damaged originals kept: the newest as ".corrupt", older ones as ".corrupt.1", ".corrupt.2".
+constexpr int DAMAGED_COPIES = 3;
+
+std::string damagedCopyName(const std::string& path, int age) {
+  std::string name = path + CORRUPT_SUFFIX;
+  if (age > 0) name += "." + std::to_string(age);
+  return name;
+}
+
+// "the record of "b" at offset 80 (80 bytes)", one clause per damaged stretch.
+std::string describeLoss(const std::vector<persistence::DamagedRange>& damaged) {
+  std::string s;
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    const persistence::DamagedRange& d = damaged[i];
+    if (i) s += "; ";
+    s += d.key.empty() ? std::string("an unreadable record") : "the record of \"" + d.key + "\"";
+    s += " at offset " + std::to_string(d.offset) + " (" + std::to_string(d.length) + " bytes: " + d.error + ")";
+  }
+  return s;
+}
 
 }  // namespace
 
@@ -65,6 +86,8 @@ ZRSaveData::ZRSaveData(std::string saveFileDirectory, std::string oldPersistentD
 
 ZRSaveData::ZRSaveData(const ZRSaveData& other)
     : Component(other),
+      unsavedNotice(other.unsavedNotice),
+      unsavedNoticeSeconds(other.unsavedNoticeSeconds),
       directoriesFromEngine_(other.directoriesFromEngine_),
       saveFileDirectory_(other.saveFileDirectory_),
       oldPersistentDirectory_(other.oldPersistentDirectory_),
@@ -97,6 +120,19 @@ void ZRSaveData::open() {
   checkFileStatus();
   reloadResources();
   readDataFromDisk(true);
+}
+
+void ZRSaveData::openForReading() {
+  readOnly_ = true;
+  values.clear();
+  clearMarks();
+  releaseResources();
+  try {
+    if (fs_->stat(getPathToSavefile())) fileStream = fs_->openReadOnly(getPathToSavefile());
+  } catch (const SaveIoError& e) {
+    engine::logError(std::string("The save file could not be opened: ") + e.what());
+  }
+  if (fileStream) readDataFromDisk(true);
 }
 
 void ZRSaveData::onApplicationPause(bool paused) {
@@ -158,10 +194,16 @@ void ZRSaveData::typeMismatch(const std::string& key, const SaveValue& stored,
 
 bool ZRSaveData::writeDataToDisk() {
   if (dataToWrite.empty()) return true;
+  if (readOnly_) {
+    engine::logError("The save file was opened for reading only; " + std::to_string(dataToWrite.size()) +
+                     " changed keys are not written");
+    return false;
+  }
   if (!fileStream && !paused_) reloadResources();
   if (!fileStream) {
     engine::logWarning("The save file is closed; " + std::to_string(dataToWrite.size()) +
                        " changed keys wait for the next write");
+    if (!paused_) noticeUnsaved();
     return false;
   }
   try {
@@ -173,6 +215,7 @@ bool ZRSaveData::writeDataToDisk() {
   } catch (const SaveIoError& e) {
     fullRewriteNeeded_ = true;
     engine::logError(std::string("The save file could not be written: ") + e.what());
+    noticeUnsaved();
     return false;
   }
   clearMarks();
@@ -226,8 +269,15 @@ void ZRSaveData::writeEncodedRecord(const std::string& key, SaveInfo& info) {
 void ZRSaveData::keepDamagedFile() {
   const std::string path = getPathToSavefile();
   if (!fs_->stat(path)) return;
-  persistence::copyFileAtomically(*fs_, path, path + CORRUPT_SUFFIX);
-  engine::logWarning("The save file that did not decode to its end is kept as " + path + CORRUPT_SUFFIX);
+  const std::string newest = damagedCopyName(path, 0);
+  // A write that failed after keeping the copy keeps it only once.
+  if (fs_->stat(newest) && persistence::readWholeFile(*fs_, newest) == persistence::readWholeFile(*fs_, path)) return;
+  fs_->remove(damagedCopyName(path, DAMAGED_COPIES - 1));
+  for (int age = DAMAGED_COPIES - 2; age >= 0; --age) {
+    if (fs_->stat(damagedCopyName(path, age))) fs_->rename(damagedCopyName(path, age), damagedCopyName(path, age + 1));
+  }
+  persistence::copyFileAtomically(*fs_, path, newest);
+  engine::logWarning("The save file that did not decode to its end is kept as " + newest);
 }
 
 void ZRSaveData::writeDataToDiskFull() {
@@ -297,6 +347,7 @@ void ZRSaveData::readDataFromDisk(bool reload) {
   readStatus_.end = result.end;
   readStatus_.decodedLength = result.decodedLength;
   readStatus_.error = result.error;
+  readStatus_.damaged = std::move(result.damaged);
   filePosition = 0;
 
   bool complete = result.end == ReadEnd::Complete;
@@ -317,7 +368,8 @@ void ZRSaveData::readDataFromDisk(bool reload) {
     case ReadEnd::Damaged:
       engine::logError("Decoding error in the save file " + path + " at offset " +
                        std::to_string(result.decodedLength) + ": " + result.error + "; " +
-                       std::to_string(result.records) + " keys were read." + kept);
+                       std::to_string(result.records) + " records were read. Lost: " +
+                       describeLoss(readStatus_.damaged) + "." + kept);
       break;
     case ReadEnd::Unreadable:
       engine::logError("The save file " + path + " could not be read: " + result.error +
@@ -328,12 +380,26 @@ void ZRSaveData::readDataFromDisk(bool reload) {
 
 void ZRSaveData::reloadResources() {
   releaseResources();
+  if (readOnly_) return;
   try {
     fs_->createDirectories(saveFileDirectory_);
     fileStream = fs_->openReadWrite(getPathToSavefile(), false);
   } catch (const SaveIoError& e) {
     engine::logError(std::string("The save file could not be opened: ") + e.what());
+    noticeUnsaved();
   }
+}
+
+void ZRSaveData::noticeUnsaved() {
+  if (unsavedNoticeShown_ || readOnly_) return;
+  engine::Engine* eng = engine::Engine::current();
+  if (!eng || !gameObject() || eng->isQuitting() || eng->isUnloadingScene() || !unsavedNotice.get()) return;
+  unsavedNoticeShown_ = true;
+  engine::logWarning("Progress cannot be saved; the player is told on screen");
+  engine::GameObject* notice = eng->instantiate(unsavedNotice.get());
+  if (!notice) return;
+  eng->dontDestroyOnLoad(notice);
+  if (unsavedNoticeSeconds > 0) eng->destroy(notice, unsavedNoticeSeconds);
 }
 
 void ZRSaveData::releaseResources() {

@@ -38,6 +38,17 @@ class ZRSaveData : public engine::Component {
   // The global store: the first live store that was created.
   static inline ZRSaveData* instance = nullptr;
 
+  // Shown on screen, once, when the save file cannot be opened or written: the game goes on, but the
+  // player should know that progress is not being kept.
+  engine::TemplateRef unsavedNotice;
+  float unsavedNoticeSeconds = 8;
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("unsavedNotice", &ZRSaveData::unsavedNotice);
+    d.field("unsavedNoticeSeconds", &ZRSaveData::unsavedNoticeSeconds);
+  }
+
   class SaveInfo {
    public:
     SaveInfo() = default;
@@ -53,8 +64,9 @@ class ZRSaveData : public engine::Component {
   struct ReadStatus {
     persistence::ReadEnd end = persistence::ReadEnd::Complete;
     int64_t fileSize = 0;
-    int64_t decodedLength = 0;  // bytes of complete records; the rest did not decode
+    int64_t decodedLength = 0;  // bytes of complete records before the first damage
     std::string error;
+    std::vector<persistence::DamagedRange> damaged;  // what could not be read, in file order
     bool complete() const { return end == persistence::ReadEnd::Complete; }
   };
 
@@ -74,6 +86,9 @@ class ZRSaveData : public engine::Component {
   void awake() override { onCreated(); }
   void onCreated();
   void open();
+  // Reads the file without ever writing it or creating anything (the inspector's list and get): no old
+  // file is moved, a missing file reads as empty, and every write fails.
+  void openForReading();
   bool isDuplicate() const { return duplicate_; }
   // Paused: writes every marked key and closes the file. Resumed: reopens it (nothing is re-read).
   void onApplicationPause(bool paused) override;
@@ -111,8 +126,8 @@ class ZRSaveData : public engine::Component {
   // Writes one record at the current file position and updates `info`. Throws SaveIoError.
   void writeData(const std::string& key, SaveInfo& info);
 
-  // Reads the whole file into the dictionary (emptied first with `reload`). Damage ends the read with a
-  // logged error; the keys read before it stay.
+  // Reads the whole file into the dictionary (emptied first with `reload`). Every record that still
+  // reads is kept, those past a damaged stretch included; the log names what was lost.
   void readDataFromDisk(bool reload);
   // (Re)opens the file, creating it when missing.
   void reloadResources();
@@ -138,6 +153,8 @@ class ZRSaveData : public engine::Component {
   bool isMarked(const std::string& key) const;
   size_t markedCount() const { return dataToWrite.size(); }
   bool isOpen() const { return fileStream != nullptr; }
+  // True once the player has been told that progress cannot be saved.
+  bool unsavedNoticeShown() const { return unsavedNoticeShown_; }
   // Calls f(key, info) for every key in dictionary order.
   template <class F>
   void forEachValue(F&& f) const {
@@ -178,6 +195,8 @@ class ZRSaveData : public engine::Component {
   // Writes the record whose value is already encoded in dummyStream at filePosition.
   void writeEncodedRecord(const std::string& key, SaveInfo& info);
   void keepDamagedFile();
+  // A failed open or write: the player is told once, on screen.
+  void noticeUnsaved();
 
   bool directoriesFromEngine_ = false;
   std::string saveFileDirectory_;
@@ -195,6 +214,8 @@ class ZRSaveData : public engine::Component {
   ReadStatus readStatus_;
   bool duplicate_ = false;
   bool paused_ = false;
+  bool readOnly_ = false;
+  bool unsavedNoticeShown_ = false;
   // The file on disk is not exactly the records the positions describe (a damaged read or a failed
   // write): the next write must replace it whole, and nothing may be appended behind it.
   bool fullRewriteNeeded_ = false;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 
 #include "SaveTestSupport.h"
+#include "persistence/MemorySaveFileSystem.h"
 #include "persistence/SaveInspector.h"
 
 using savetest::Bytes;
@@ -117,13 +119,20 @@ TEST_F(SaveInspectorTest, BadArgumentsExitWithCode2AndChangeNothing) {
       {"set", "playerCash", "string", "a lot"},  // the game stores an int there
       {"set", "playerCash", "long", "5"},
       {"list", "--verbose"},
+      {"set", "", "int", "1"},
+      {"set", "a\nb", "int", "1"},
+      {"set", "a\tb", "int", "1"},
+      {"set", "\x1b[2J", "int", "1"},
+      {"set", "del\x7f", "int", "1"},
   };
   for (const auto& args : cases) {
     Result r = save(args);
     std::string shown;
     for (const auto& a : args) shown += a + " ";
     EXPECT_EQ(r.code, 2) << shown;
-    EXPECT_NE(r.err.find("usage: quork save"), std::string::npos) << shown;
+    // one line that says what is wrong
+    EXPECT_TRUE(r.err.starts_with("quork save: ")) << shown;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << shown << r.err;
   }
   EXPECT_EQ(run({"list", "--data-dir"}).code, 2);
   // A key the game does not know keeps the type it was first stored with.
@@ -150,6 +159,33 @@ TEST_F(SaveInspectorTest, ADamagedFileIsReportedAndNeverOverwritten) {
   EXPECT_FALSE(std::filesystem::exists(path() + ".corrupt"));
 
   EXPECT_EQ(save({"get", "playerCash"}).code, 1);
+}
+
+TEST(SaveInspector, ListAndGetOnlyEverReadTheFile) {
+  auto fs = std::make_shared<persistence::MemorySaveFileSystem>();
+  Bytes file = records({{"playerCash", int32_t{100}}, {"quorkCoins", int32_t{5}}});
+  fs->setFile("/data/save.zr2", file);
+  auto inspect = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "save");
+    args.push_back("--data-dir");
+    args.push_back("/data");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream out, err;
+    int code = runSaveInspector(static_cast<int>(argv.size()), argv.data(), out, err, *fs);
+    return Result{code, out.str(), err.str()};
+  };
+  const int64_t steps = fs->steps();
+  EXPECT_EQ(inspect({"list"}).out, "playerCash\tint\t100\nquorkCoins\tint\t5\n");
+  EXPECT_EQ(inspect({"get", "quorkCoins"}).out, "quorkCoins\tint\t5\n");
+  EXPECT_EQ(inspect({"get", "missing"}).code, 1);
+  EXPECT_EQ(fs->steps(), steps);  // nothing opened for writing, created, moved or written
+  // A damaged file is listed as far as it reads and stays untouched.
+  file[89 + 25 + 10 + 30] = 'X';
+  fs->setFile("/data/save.zr2", file);
+  EXPECT_EQ(inspect({"list"}).code, 1);
+  EXPECT_EQ(fs->steps(), steps);
+  EXPECT_EQ(fs->file("/data/save.zr2"), file);
 }
 
 TEST_F(SaveInspectorTest, MissingKeysAndMissingFiles) {
