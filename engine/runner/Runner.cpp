@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -61,13 +62,26 @@ std::string defaultDataDir() {
   return ".quork";
 }
 
+namespace {
+// A headless run of more frames than this (about 46 hours of game time at 60 frames a second) is a
+// mistake rather than a test.
+constexpr long kMaxFrames = 10'000'000;
+constexpr double kMinFrameDt = 0.001;
+
+std::string formatSeconds(double s) {
+  std::ostringstream out;
+  out << s;
+  return out.str();
+}
+}  // namespace
+
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
   RunOptions& o = r.options;
   auto fail = [&](const std::string& m) {
     r.exit = true;
     r.exitCode = 2;
-    r.message = "quork: " + m + "\n" + usageText();
+    r.message = "quork: " + m + " (quork --help lists the options)\n";
     return r;
   };
   for (size_t i = 0; i < args.size(); ++i) {
@@ -96,7 +110,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
     } else if (a == "--frames") {
       long n = 0;
-      if (!value(v) || !parseNumber(v, n) || n < 0) return fail("--frames needs a whole number of frames");
+      if (!value(v) || !parseNumber(v, n) || n < 0 || n > kMaxFrames)
+        return fail("--frames needs a whole number of frames from 0 to " + std::to_string(kMaxFrames));
       o.frames = n;
     } else if (a == "--seconds") {
       double s = 0;
@@ -104,7 +119,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       o.seconds = s;
     } else if (a == "--fixed-dt") {
       double s = 0;
-      if (!value(v) || !parseNumber(v, s) || !(s > 0) || s > 1) return fail("--fixed-dt needs a step in seconds (0 < S <= 1)");
+      // Frames longer than the game's longest frame would be cut short and the run would end early.
+      if (!value(v) || !parseNumber(v, s) || s < kMinFrameDt || float(s) > TimeState{}.maximumDeltaTime)
+        return fail("--fixed-dt needs a step from 0.001 to 0.3333 seconds");
       o.frameDt = s;
     } else if (a == "--seed") {
       uint64_t s = 0;
@@ -125,6 +142,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.frames && o.seconds) return fail("--frames and --seconds cannot be used together");
+  if (o.seconds && std::ceil(*o.seconds / o.frameDt - 1e-9) > double(kMaxFrames))
+    return fail("--seconds " + formatSeconds(*o.seconds) + " at a step of " + formatSeconds(o.frameDt) + " is more than " +
+                std::to_string(kMaxFrames) + " frames");
   if (o.windowed && o.fullscreen) return fail("--windowed and --fullscreen cannot be used together");
   if (o.headless && (o.windowed || o.fullscreen)) return fail("--headless cannot be used with a window mode");
   return r;
@@ -133,10 +153,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 namespace {
 std::vector<Input::Action> readScript(const std::string& file) {
   if (file.empty()) return {};
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw std::runtime_error("the input script '" + file + "' is a folder");
   std::ifstream in(file);
   if (!in) throw std::runtime_error("cannot read the input script '" + file + "'");
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) throw std::runtime_error("cannot read the input script '" + file + "'");
   try {
     return Input::parseScript(ss.str());
   } catch (const std::exception& e) {

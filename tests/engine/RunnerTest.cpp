@@ -82,6 +82,41 @@ TEST(Runner, BadArgumentsAndUnknownScenesExitWithTwo) {
   EXPECT_EQ(run({"--help"}).code, 0);
 }
 
+TEST(Runner, RunLengthsThatCannotBeRunAreRefusedInOneLine) {
+  fs::path dir = fs::path(::testing::TempDir()) / "runner-lengths";
+  fs::create_directories(dir / "folder.txt");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--seconds", "1e300"},                        // more frames than a long holds
+      {"--seconds", "1e12"},                         // a run of millions of hours
+      {"--fixed-dt", "1e-300", "--seconds", "1"},    // a step too small to count frames with
+      {"--fixed-dt", "1e-9"},
+      {"--fixed-dt", "0.5", "--seconds", "3"},       // longer than the game's longest frame
+      {"--fixed-dt", "0.34"},
+      {"--fixed-dt", "0"},
+      {"--fixed-dt", "-0.1"},
+      {"--fixed-dt", "nan"},
+      {"--seconds", "inf"},
+      {"--frames", "99999999999"},
+      {"--frames", "-1"},
+      {"--input", (dir / "folder.txt").string(), "--frames", "1"},  // a folder is no script
+      {"--input", (dir / "missing.txt").string(), "--frames", "1"},
+  };
+  for (auto args : cases) {
+    std::string shown;
+    for (auto& a : args) shown += a + " ";
+    args.insert(args.begin(), "--headless");
+    Outcome out = run(args);
+    EXPECT_EQ(out.code, 2) << shown;
+    EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1) << shown << out.err;
+    EXPECT_TRUE(out.err.starts_with("quork: ")) << shown << out.err;
+  }
+  // The limits themselves still run.
+  EXPECT_EQ(run({"--headless", "--scene", "Sandbox", "--fixed-dt", "0.3333", "--frames", "2", "--data-dir",
+                 (dir / "data").string()})
+                .code,
+            0);
+}
+
 TEST(Runner, TheSandboxCrateComesToRestAndTwoRunsWithTheSameSeedAndScriptDumpTheSame) {
   fs::path dir = fs::path(::testing::TempDir()) / "runner-determinism";
   fs::create_directories(dir);
