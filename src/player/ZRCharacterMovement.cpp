@@ -3,7 +3,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
 
 #include "combat/CharacterEffects.h"
 #include "combat/Hitpoints.h"
@@ -108,9 +110,24 @@ bool ZRCharacterMovement::activityCheck() {
   return active;
 }
 
+engine::Bounds2D ZRCharacterMovement::outline() const {
+  // The collider's world bounds carry the physics skin around the shape; a wall touching that skin
+  // would reach into the feet strip. The probes are built from the box as designed instead.
+  const engine::BoxCollider2D& box = *coll;
+  glm::mat4 m = box.gameObject()->transform().localToWorldMatrix();
+  glm::vec2 h = box.size * 0.5f;
+  engine::Bounds2D b{glm::vec2(FLT_MAX), glm::vec2(-FLT_MAX)};
+  for (glm::vec2 corner : {glm::vec2(-h.x, -h.y), glm::vec2(h.x, -h.y), glm::vec2(h.x, h.y), glm::vec2(-h.x, h.y)}) {
+    glm::vec4 p = m * glm::vec4(box.offset + corner, 0, 1);
+    b.min = glm::min(b.min, glm::vec2(p.x, p.y));
+    b.max = glm::max(b.max, glm::vec2(p.x, p.y));
+  }
+  return b;
+}
+
 void ZRCharacterMovement::groundCheck() {
   engine::Rigidbody2D* rb = rb2d.get();
-  engine::Bounds2D box = coll->bounds();
+  engine::Bounds2D box = outline();
   float x0 = box.min.x + PROBE_INSET, x1 = box.max.x - PROBE_INSET;
   glm::vec2 feetA{x0, box.min.y}, feetB{x1, box.min.y - FEET_DEPTH};
 

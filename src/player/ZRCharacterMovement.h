@@ -138,6 +138,8 @@ class ZRCharacterMovement : public engine::Component {
   // The share of acceleration and braking the character steers with now: about a half, none while
   // stunned for half a second or more.
   float controlFactor() const;
+  // The box collider's outline in the world, without the physics skin: what the probes are built from.
+  engine::Bounds2D outline() const;
 
   void start() override;
   void update() override;

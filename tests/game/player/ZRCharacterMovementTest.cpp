@@ -108,8 +108,10 @@ TEST_F(PlayerMovement, HeldJumpWaitsAfterLandingAndNeverJumpsInTheAir) {
     ++step;
     float vy = vel().y;
     if (mv->physicsState == PS::PHYS_Falling) {
+      // the state is the one found before the step, so a landing in the step reads as falling
+      // with the fall stopped; a jump would send the body upward
       if (airborne) {
-        EXPECT_LT(vy, lastVy + 1e-4f) << "pushed up in the air at step " << step;
+        EXPECT_LE(vy, std::max(lastVy, 0.0f) + 1e-4f) << "pushed up in the air at step " << step;
       }
       airborne = true;
     } else if (airborne && landedAt < 0) {
@@ -350,4 +352,33 @@ TEST_F(CharacterActivity, FarCharactersAtRestFreezeFallingOnesLandFirst) {
   eng->destroy(playerObject);
   steps(3);
   EXPECT_EQ(constraints(near), engine::FreezeAll);
+}
+
+// A wall beside the character is not ground: pressed flush against it and holding jump, the player
+// jumps once from the floor and never again until it lands, and never rises higher than one jump.
+TEST_F(PlayerMovement, AFlushWallIsNotGround) {
+  openPlayground();
+  // the left wall's face is at x = -10; the start ground's top at y = 0
+  for (float toward : {-1.0f, 0.0f}) {
+    SCOPED_TRACE(toward);
+    place({-9.5f, 0.02f});
+    Input::setAxis("Horizontal", -1);
+    seconds(0.5f);  // pressed flush
+    Input::setAxis("Horizontal", toward);
+    Input::setButton("Jump", true);
+    float top = pos().y;
+    int walkingInTheAir = 0;
+    for (int i = 0; i < 150; ++i) {
+      steps();
+      top = std::max(top, pos().y);
+      if (pos().y > 0.3f && mv->isOnGround()) ++walkingInTheAir;
+    }
+    Input::setButton("Jump", false);
+    Input::setAxis("Horizontal", 0);
+    float oneJump = 0.5f * std::pow(mv->jumpStrength / rb->mass, 2.0f) / (9.81f * rb->gravityScale);
+    EXPECT_LE(top, oneJump + 0.1f);
+    EXPECT_GT(top, oneJump - 0.3f);
+    EXPECT_EQ(walkingInTheAir, 0);
+    seconds(1);
+  }
 }
