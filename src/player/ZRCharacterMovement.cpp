@@ -177,6 +177,10 @@ glm::vec2 ZRCharacterMovement::inputChange(glm::vec2 v, float input, bool jumpWi
   }
   float dvx = std::clamp(ax * step, std::min(-maxSpeed - v.x, 0.0f), std::max(maxSpeed - v.x, 0.0f));
   if (signOf(input) == 0 && signOf(v.x) == -signOf(v.x + dvx)) dvx = -v.x;
+  // Holding on along the ground at more than the top speed (gravity down a slope adds speed that
+  // input never would) brakes back to the top speed as letting go would, and no further.
+  if (isOnGround() && signOf(input) != 0 && signOf(input) == signOf(v.x) && std::fabs(v.x) > maxSpeed)
+    dvx = -signOf(v.x) * std::min(control * breakForce * step, std::fabs(v.x) - maxSpeed);
 
   float dvy = 0;
   if (physicsState == PS::PHYS_Ladder) {

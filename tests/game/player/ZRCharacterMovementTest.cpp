@@ -382,3 +382,30 @@ TEST_F(PlayerMovement, AFlushWallIsNotGround) {
     seconds(1);
   }
 }
+
+// Running down the Playground's slope (from the plateau at height 2 down to the start ground), the
+// player may pick up speed from gravity, but once on flat ground holding on brings it back to its
+// top speed within a second; a character thrown faster with no control keeps its speed.
+TEST_F(PlayerMovement, AfterTheSlopeTheTopSpeedReturnsOnFlatGround) {
+  openPlayground();
+  place({10, 2.02f});
+  steps(5);
+  Input::setAxis("Horizontal", -1);
+  float fastest = 0;
+  int guard = 0;
+  while (pos().x > 1.5f && guard++ < 400) {
+    steps();
+    fastest = std::max(fastest, -vel().x);
+  }
+  ASSERT_LT(guard, 400);
+  seconds(1);
+  EXPECT_EQ(mv->physicsState, PS::PHYS_Walking);
+  EXPECT_NEAR(-vel().x, mv->maxSpeed, 1e-3f) << "fastest on the slope " << fastest;
+
+  // knocked faster while stunned, the character is not braked by the input it holds
+  place({-2, 0.02f}, {-9, 0});
+  mv->Stun(1);
+  steps(10);
+  EXPECT_NEAR(vel().x, -9, 0.05f);
+  Input::setAxis("Horizontal", 0);
+}
