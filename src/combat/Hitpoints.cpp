@@ -32,9 +32,14 @@ void Hitpoints::update() {
 }
 
 void Hitpoints::onDisable() {
+  // Switching the component off alone leaves its sequences running; they end with their flags, so a
+  // component switched on again can neither run a second copy nor keep one its flags no longer show.
+  if (breathSequence_) stopSequence(breathSequence_);
+  if (poisonSequence_) stopSequence(poisonSequence_);
+  breathSequence_ = 0;
+  poisonSequence_ = 0;
   BREATHCOROUTINERUNNING = false;
   POISONCOROUTINERUNNING = false;
-  breathSequence_ = 0;
 }
 
 bool Hitpoints::isBarbedWire(const engine::GameObject* source) {
@@ -77,7 +82,7 @@ void Hitpoints::ApplyHeal(float amount, engine::GameObject* healSource) { OnHeal
 
 void Hitpoints::applyPoison(float poisonDamage, float intervall) {
   if (POISONCOROUTINERUNNING) return;
-  startSequence(takePoisonDamage(poisonDamage, intervall));
+  poisonSequence_ = startSequence(takePoisonDamage(poisonDamage, intervall));
 }
 
 engine::Sequence Hitpoints::takeBreathDamage() {

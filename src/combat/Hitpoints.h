@@ -60,7 +60,7 @@ class Hitpoints : public engine::Component {
 
   void awake() override;
   void update() override;
-  // The engine stops this component's sequences when it is switched off; breath and poison end with them.
+  // Breath and poison end when the component is switched off.
   void onDisable() override;
 
   virtual void OnHitEvent(float amount, engine::GameObject* damageSource);
@@ -77,4 +77,5 @@ class Hitpoints : public engine::Component {
   engine::Sequence takeBreathDamage();
   engine::Sequence takePoisonDamage(float poisonDamage, float intervall);
   engine::SequenceId breathSequence_ = 0;
+  engine::SequenceId poisonSequence_ = 0;
 };

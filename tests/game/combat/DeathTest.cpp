@@ -88,23 +88,43 @@ TEST_F(CombatTest, TimeToLiveKillsWithItselfAsKillerAndIsCounted) {
 }
 
 TEST_F(CombatTest, DyingEarlierCancelsTheTimer) {
-  engine::GameObject* o = makeTarget("Crate", 1, true, /*timeToLive=*/1);
-  DeathLog log(*o->getComponent<Death>());
-  advance(1);
+  engine::GameObject* o = makeTarget("Crate", 1, true, /*timeToLive=*/0.5f);
+  engine::Ref<engine::GameObject> alive(o);
+  Death* death = o->getComponent<Death>();
+  DeathLog log(*death);
+  advance(1);  // 0.25 s
+  EXPECT_TRUE(death->isInvoking("OnDeathEvent"));
   o->getComponent<Hitpoints>()->ApplyDamage(1, makeSource("bullet"));
-  advance(8);
+  EXPECT_FALSE(death->isInvoking("OnDeathEvent"));
+  advance(1);  // 0.5 s: the timer would fall due in this frame, before the removal takes effect
   EXPECT_EQ(log.killers.size(), 1u);
   EXPECT_EQ(stats->CratesDestroyed(), 1);
+  EXPECT_FALSE(alive);
 }
 
+// Death listens only to the hitpoints on its own object: a fatal hit on a part below it (a child
+// with hitpoints of its own) does not end it; Kill does, with the object itself as killer.
 TEST_F(CombatTest, WithoutHitpointsDamageCannotKillButKillDoes) {
-  engine::GameObject* o = makeTarget("Enemy", 0, true);
+  engine::GameObject* o = eng.createObject("Enemy");
+  o->setTag("Enemy");
+  o->setActive(false);
+  engine::GameObject* part = makeTarget("Enemy", 2, false);
+  part->setParent(o);
+  o->addComponent<Death>();
+  o->setActive(true);  // the whole tree wakes together
+  engine::Ref<engine::GameObject> alive(o);
   DeathLog log(*o->getComponent<Death>());
+  part->getComponent<Hitpoints>()->ApplyDamage(5, makeSource("bullet"));
+  EXPECT_LT(part->getComponent<Hitpoints>()->hitpoints, 0);
   advance(4);
   EXPECT_TRUE(log.killers.empty());
+  EXPECT_TRUE(alive);
+  EXPECT_EQ(stats->EnemiesKilled(), 0);
   o->getComponent<Death>()->Kill();
   ASSERT_EQ(log.killers.size(), 1u);
   EXPECT_EQ(log.killers[0], o);
+  advance(1);
+  EXPECT_FALSE(alive);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ TEST_F(CombatTest, MaximumIsTheStartingValueAndHealsStopThere) {
 
 TEST_F(CombatTest, InvincibleIgnoresTheHitButThePlayersDamageTakenStillGrows) {
   auto* hp = makeTarget("Player", 10)->getComponent<Hitpoints>();
+  hp->hitSound = "Sounds/hit";
   HitLog log(*hp);
   hp->invincible = true;
   hp->ApplyDamage(4, makeSource("bullet"));
@@ -149,6 +150,36 @@ TEST_F(CombatTest, BreathDamageStartsWhenTheLimitIsPassedAndStopsOnSurfacing) {
   move->timeUnderWater = 5;  // diving again starts afresh
   advance(1);
   EXPECT_FLOAT_EQ(hp->hitpoints, 7);
+}
+
+// Switched off, the hitpoints stop breath and poison with their flags; switched on again, each runs
+// once at most: no doubled poison, no breath damage after surfacing.
+TEST_F(CombatTest, SwitchedOffAndOnBreathAndPoisonNeitherDoubleNorLinger) {
+  auto* o = makeTarget("Player", 100, false, 0, /*withMovement=*/true, /*breath=*/3);
+  auto* hp = o->getComponent<Hitpoints>();
+  auto* move = o->getComponent<ZRCharacterMovement>();
+  move->timeUnderWater = 5;
+  advance(1);
+  hp->applyPoison(1, 1);
+  EXPECT_FLOAT_EQ(hp->hitpoints, 98);
+  hp->setEnabled(false);
+  EXPECT_FALSE(hp->BREATHCOROUTINERUNNING);
+  EXPECT_FALSE(hp->POISONCOROUTINERUNNING);
+  advance(8);
+  EXPECT_FLOAT_EQ(hp->hitpoints, 98);  // nothing runs behind the cleared flags
+
+  hp->setEnabled(true);
+  hp->applyPoison(1, 1);
+  advance(1);  // breath starts again in the first frame
+  EXPECT_FLOAT_EQ(hp->hitpoints, 96);
+  advance(8);  // two seconds: one breath and one poison tick a second
+  EXPECT_FLOAT_EQ(hp->hitpoints, 92);
+
+  move->timeUnderWater = 0;
+  advance(1);
+  float surfaced = hp->hitpoints;
+  advance(8);  // only the poison goes on
+  EXPECT_FLOAT_EQ(hp->hitpoints, surfaced - 2);
 }
 
 }  // namespace
