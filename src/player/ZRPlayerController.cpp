@@ -1,6 +1,13 @@
 #include "player/ZRPlayerController.h"
 
+#include "combat/Death.h"
 #include "player/ZRInput.h"
+
+void ZRPlayerController::start() {
+  ZRCharacterController::start();
+  if (Death* death = getComponent<Death>())
+    deathConnection_ = death->DeathEvent.connect([](Death*, const DeathEventArgs&) { ZRInput::enabled = false; });
+}
 
 float ZRPlayerController::updateHorizontalMovement() {
   if (!canMove) return 0;
