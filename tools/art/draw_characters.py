@@ -171,52 +171,83 @@ def enemy_set(prefix, look, held=None, front=None, attack=None, attack_name="sho
 
 
 def enemy_frames():
+    """Every enemy kind in a look of its own: shirt colour, headgear and the gear it carries tell
+    the kinds apart at a glance. Kinds whose weapon is a weapon object of its own (rifleman, knife
+    man, shield man, fat man, sniper) hold empty hands where that weapon sits."""
     out = {}
     rifleman = Look("e_olive", "e_khaki", head="helmet", vest="e_helmet")
-    shoot = pose(fl=(14, 4), bl=(-14, -6), fa=(55, 92), ba=(40, 85), lean=-4, face="angry", mouth="open")
-
-    def flash(cv, j):
-        h = cv.p(j["fa"][2])
-        x, y = h[0] + 38, h[1] - 4
-        cv.svg.flat(Poly([(x, y - 6), (x + 10, y - 10), (x + 8, y - 3), (x + 20, y), (x + 8, y + 3), (x + 10, y + 9),
-                          (x, y + 5)]), C["fire_y"], ol=2)
-    out.update(enemy_set("rifleman", rifleman, held=rifle,
-                         attack=[(shoot, lambda cv, j: rifle(cv, j, recoil=3), flash)]))
+    out.update(enemy_set("rifleman", rifleman))
 
     knifeman = Look("e_red", "e_black", head="mask", belt="e_brown")
     stab = pose(fl=(30, 10), bl=(-25, -20), fa=(85, 90), ba=(-30, 10), lean=14, face="angry", mouth="open")
-    out.update(enemy_set("knifeman", knifeman, held=None, front=knife_in_hand,
-                         attack=[(stab, None, knife_in_hand)], attack_name="attack"))
+    out.update(enemy_set("knifeman", knifeman, attack=[(stab, None, None)], attack_name="attack"))
 
-    shieldman = Look("ui", "e_black", head="helmet", vest="e_black")
-    peek = pose(fl=(14, 4), bl=(-14, -6), fa=(50, 80), ba=(70, 92), face="angry")
+    out.update(shieldman_frames())
+    out.update(crateman_frames())
+    out.update(fatman_frames())
+    out.update(fireman_frames())
+    out.update(grenademan_frames())
+    out.update(rocketman_frames())
+    out.update(sniperman_frames())
 
-    def shield_front(cv, j):
-        shield(cv, j)
+    out.update(gunner_frames())
+    out.update(hostage_frames())
+    out.update(cage_frames())
+    return out
 
-    def shield_shoot_front(cv, j):
-        # pistol over the shield's top edge
-        h = cv.p(j["ba"][2])
-        cv.svg.flat(Path(f"M{f(h[0] - 3)},{f(h[1] - 8)} L{f(h[0] + 16)},{f(h[1] - 8)} L{f(h[0] + 16)},{f(h[1] - 2)} "
-                         f"L{f(h[0] + 3)},{f(h[1] - 2)} L{f(h[0] + 3)},{f(h[1] + 6)} L{f(h[0] - 3)},{f(h[1] + 6)} Z"),
-                    C["gun"], ol=3)
-        cv.svg.flat(Circle(*h, 6), C["skin"], ol=3)
-        shield(cv, j)
-    shieldman_pose_fa = (30, 50)
-    res = {}
+
+def standing_set(prefix, look, idle_pose, held=None, front=None, back=None, task=(), task_name="task",
+                 frame_fn=frame, dead_held=None):
+    """Idle frames (a slight breath), the frames of the kind's attack and a dead frame for a
+    stationary enemy."""
+    out = {}
     for i in range(2):
-        p = pose(fl=(7, 2), bl=(-7, -3), fa=shieldman_pose_fa, ba=(20, 60), tilt=2 * i, face="angry")
+        p = pose(**idle_pose)
+        p["tilt"] = p.get("tilt", 0) + 2 * i
         p["hip"] -= 2 * i
-        res[f"shieldman_idle_{i}"] = frame(lambda s, x, y, p=p: rig.draw(s, x, y, p, shieldman, front=shield_front))
+        out[f"{prefix}_idle_{i}"] = frame_fn(lambda s, x, y, p=p: rig.draw(s, x, y, p, look, held=held, front=front,
+                                                                           back=back))
+    for k, (p, h, fr, bk) in enumerate(task):
+        out[f"{prefix}_{task_name}_{k}"] = frame_fn(lambda s, x, y, p=p, h=h, fr=fr, bk=bk:
+                                                    rig.draw(s, x, y, p, look, held=h, front=fr, back=bk))
+    out[f"{prefix}_dead_0"] = lying(look, held=dead_held)
+    return out
+
+
+def shieldman_frames():
+    """A riot shield as tall as the man, a gun port at the height where his rifle pokes through and a
+    visor at eye level."""
+    look = Look("ui", "e_black", head="helmet", vest="e_black")
+    fa, ba = (35, 95), (50, 100)
+
+    def big_shield(cv, j):
+        svg = cv.svg
+        x0 = cv.ox + 27
+        top, bot = cv.oy - 122, cv.oy - 4
+        shape = Path(f"M{f(x0)},{f(top + 8)} Q{f(x0 + 8)},{f(top)} {f(x0 + 18)},{f(top + 4)} L{f(x0 + 18)},{f(bot)} "
+                     f"L{f(x0)},{f(bot)} Z")
+        svg.shaded(shape, C["steel"], C["steel_s"], off=(-4, -3), ol=4,
+                   inner=Rect(x0, cv.oy - 100, 18, 5)(fill=C["ui_s"]) + Rect(x0, cv.oy - 30, 18, 5)(fill=C["ui_s"]))
+        # visor and gun port
+        svg.flat(Rect(x0 + 3, top + 10, 12, 12, 3), C["cyan_l"], ol=2, opacity=None)
+        svg.add(Rect(x0 + 5, top + 12, 4, 6, 1)(fill=C["white"], opacity=0.8))
+        svg.flat(Rect(x0 + 2, cv.oy - 76, 14, 16, 3), C["gun_s"], ol=2)
+        for yy in (cv.oy - 50, cv.oy - 14):
+            svg.add(Circle(x0 + 9, yy, 1.8)(fill=INK))
+    out = {}
+    for i in range(2):
+        p = pose(fl=(7, 2), bl=(-7, -3), fa=fa, ba=ba, tilt=2 * i, face="angry")
+        p["hip"] -= 2 * i
+        out[f"shieldman_idle_{i}"] = frame(lambda s, x, y, p=p: rig.draw(s, x, y, p, look, front=big_shield))
     for i in range(4):
         p = run_pose(i / 4 + 0.125, lean=4)
-        p["fa"], p["ba"], p["face"] = shieldman_pose_fa, (20, 60), "angry"
-        res[f"shieldman_run_{i}"] = frame(lambda s, x, y, p=p: rig.draw(s, x, y, p, shieldman, front=shield_front))
-    sp = pose(fl=(14, 4), bl=(-14, -6), fa=shieldman_pose_fa, ba=(120, 95), face="angry", mouth="open")
-    res["shieldman_shoot_0"] = frame(lambda s, x, y: rig.draw(s, x, y, sp, shieldman, front=shield_shoot_front))
-    res["shieldman_dead_0"] = lying(shieldman)
-    out.update(res)
+        p["fa"], p["ba"], p["face"] = fa, ba, "angry"
+        out[f"shieldman_run_{i}"] = frame(lambda s, x, y, p=p: rig.draw(s, x, y, p, look, front=big_shield))
+    out["shieldman_dead_0"] = lying(look)
+    return out
 
+
+def crateman_frames():
     brute = Look("e_brown", "e_olive", head="cap", band="e_olive", vest=None, scale=1.08)
 
     def crate_over(cv, j):
@@ -240,12 +271,168 @@ def enemy_frames():
     rel = pose(fl=(30, 10), bl=(-28, -15), fa=(110, 120), ba=(100, 110), lean=16, face="angry", mouth="open")
     res["crate_thrower_throw_1"] = tall_frame(lambda s, x, y: rig.draw(s, x, y, rel, brute))
     res["crate_thrower_dead_0"] = lying(brute)
-    out.update(res)
+    return res
 
-    out.update(gunner_frames())
-    out.update(hostage_frames())
-    out.update(cage_frames())
-    return out
+
+def wide_frame(draw_fn):
+    """A frame for a broad body or long gear: 160 px wide, the feet still at its centre."""
+    return frame(draw_fn, w=160)
+
+
+def fatman_frames():
+    """A big round man in a vest, bare arms and a bald head, holding his rifle low at the hip."""
+    look = Look("white", "e_olive", head="bald", sleeve="skin", girth=1.45, belly=True, scale=1.1, belt="e_brown")
+
+    def straps(cv, j):
+        # an ammunition belt across the chest
+        a = cv.p(rig.add(j["shoulder"], (-12, 4)))
+        b = cv.p(rig.add(j["hip"], (22, 8)))
+        cv.svg.line([a, b], 7, C["e_brown"], ol=2)
+        for t in (0.3, 0.5, 0.7):
+            x, y = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
+            cv.svg.flat(Rect(x - 2, y - 5, 4, 8, 1), C["gold"], ol=1.5)
+    idle = dict(fl=(18, 8), bl=(-18, -8), fa=(55, 60), ba=(65, 80), face="angry")
+    return standing_set("fatman", look, idle, held=straps, frame_fn=wide_frame)
+
+
+def tank(cv, j):
+    """Two fuel bottles strapped on the back."""
+    svg = cv.svg
+    sh, hip = cv.p(j["shoulder"]), cv.p(j["hip"])
+    x = sh[0] - 30
+    for k, dx in enumerate((0, 9)):
+        body = Rect(x + dx, sh[1] - 6, 14, hip[1] - sh[1] + 10, 7)
+        svg.shaded(body, C["barrel"], C["barrel_s"], off=(-3, -3), ol=3)
+        svg.flat(Rect(x + dx + 4, sh[1] - 12, 6, 7, 1), C["steel"], ol=2)
+    svg.add(Rect(x + 2, sh[1] + 10, 21, 5)(fill=C["yellow"], stroke=INK, sw=2))
+
+
+def flamer(cv, j, burst=0):
+    """The hose from the bottles to a nozzle held in both hands, a pilot flame at its tip; burst > 0
+    draws a gout of fire."""
+    svg = cv.svg
+    h = cv.p(j["fa"][2])
+    hip = cv.p(j["hip"])
+    tip = (h[0] + 30, h[1] - 9)
+    svg.add(f'<path d="M{f(hip[0] - 24)},{f(hip[1] + 4)} C{f(hip[0] - 20)},{f(hip[1] + 30)} {f(h[0] - 30)},{f(h[1] + 30)} '
+            f'{f(h[0] - 12)},{f(h[1] + 3)}" fill="none" stroke="{INK}" stroke-width="9" stroke-linecap="round"/>')
+    svg.add(f'<path d="M{f(hip[0] - 24)},{f(hip[1] + 4)} C{f(hip[0] - 20)},{f(hip[1] + 30)} {f(h[0] - 30)},{f(h[1] + 30)} '
+            f'{f(h[0] - 12)},{f(h[1] + 3)}" fill="none" stroke="{C["e_black"]}" stroke-width="4" stroke-linecap="round"/>')
+    ang = -17
+    svg.begin(f"rotate({ang} {f(h[0])} {f(h[1])})")
+    svg.shaded(Rect(h[0] - 16, h[1] - 6, 30, 11, 3), C["barrel"], C["barrel_s"], off=(-2, -2), ol=3)
+    svg.flat(Rect(h[0] + 12, h[1] - 4, 20, 7, 2), C["steel"], ol=3)
+    svg.flat(Rect(h[0] + 30, h[1] - 6, 6, 11, 2), C["gun"], ol=3)
+    fx, fy = h[0] + 37, h[1]
+    if burst:
+        blob(svg, [(fx + 12, fy, 9), (fx + 24, fy - 3, 11), (fx + 36, fy - 6, 9)], C["fire_y"], C["fire_o"], ol=2,
+             off=(-3, -3))
+    else:
+        svg.flat(Path(f"M{f(fx)},{f(fy - 3)} Q{f(fx + 9)},{f(fy - 8)} {f(fx + 12)},{f(fy)} Q{f(fx + 6)},{f(fy + 4)} "
+                      f"{f(fx)},{f(fy + 3)} Z"), C["fire_o"], ol=2)
+    svg.end()
+
+
+def fireman_frames():
+    """A yellow fire suit, a hood with a visor and a filter, fuel bottles on the back and a flame
+    nozzle in the hands."""
+    look = Look("yellow", "e_black", head="hood", band="yellow", vest="e_black", belt="e_black", face="angry")
+    idle = dict(fl=(9, 3), bl=(-9, -3), fa=(40, 95), ba=(55, 110), face="angry")
+    shoot = pose(fl=(18, 6), bl=(-16, -8), fa=(45, 100), ba=(60, 115), lean=-5, face="angry")
+    return standing_set("fireman", look, idle, held=flamer, back=tank,
+                        task=[(shoot, lambda cv, j: flamer(cv, j, burst=1), None, tank)],
+                        frame_fn=lambda fn: frame(fn, w=224))
+
+
+def grenade(svg, x, y, r=6, ol=2):
+    svg.shaded(Ellipse(x, y, r, r * 1.15), C["e_helmet"], C["e_helmet_s"], off=(-2, -2), ol=ol)
+    svg.flat(Rect(x - 2.5, y - r * 1.15 - 4, 5, 5, 1), C["steel"], ol=1.5)
+    svg.line([(x + 1, y - r * 1.15 - 2), (x + r * 0.9, y - r * 0.4)], 1.5, C["steel_l"], ol=1)
+
+
+def grenademan_frames():
+    """A red beret, a khaki shirt with a belt of grenades across the chest and round the waist, one
+    grenade in the hand; he winds up over his head to throw."""
+    look = Look("e_khaki", "e_olive", head="beret", band="e_red", belt="e_helmet", face="angry")
+
+    def belt(cv, j):
+        svg = cv.svg
+        a = cv.p(rig.add(j["shoulder"], (-12, 4)))
+        b = cv.p(rig.add(j["hip"], (14, 10)))
+        svg.line([a, b], 6, C["e_helmet"], ol=2)
+        for t in (0.25, 0.5, 0.75):
+            grenade(svg, a[0] + (b[0] - a[0]) * t + 2, a[1] + (b[1] - a[1]) * t + 2, 6)
+        hip = cv.p(j["hip"])
+        for dx in (-14, -2, 10):
+            grenade(svg, hip[0] + dx, hip[1] - 1, 5.5)
+
+    def in_hand(cv, j):
+        h = cv.p(j["fa"][2])
+        grenade(cv.svg, h[0] + 4, h[1] - 8, 8, ol=2.5)
+
+    def held(cv, j):
+        belt(cv, j)
+
+    idle = dict(fl=(9, 3), bl=(-9, -3), fa=(20, 150), ba=(-8, 12), face="angry")
+    wind = pose(fl=(20, 8), bl=(-22, -12), fa=(-150, -110), ba=(60, 90), lean=-10, face="angry")
+    wind2 = pose(fl=(24, 10), bl=(-24, -14), fa=(-170, -140), ba=(70, 95), lean=-14, face="angry", mouth="open")
+    return standing_set("grenademan", look, idle, held=held, front=in_hand,
+                        task=[(wind, held, in_hand, None), (wind2, held, in_hand, None)], task_name="throw")
+
+
+def rocketman_frames():
+    """Black shirt, a black helmet with goggles and a long rocket tube on the shoulder, its warhead
+    showing; after the shot the tube is empty and smokes at both ends."""
+    look = Look("e_black", "e_khaki", head="helmet_goggles", vest="e_olive", face="angry")
+
+    def tube(cv, j, loaded=True):
+        svg = cv.svg
+        sh = cv.p(j["shoulder"])
+        y = sh[1] - 9
+        x0, x1 = sh[0] - 40, sh[0] + 34
+        if loaded:
+            # the warhead sticks out of the front
+            svg.shaded(Path(f"M{f(x1 - 2)},{f(y - 8)} L{f(x1 + 8)},{f(y - 8)} Q{f(x1 + 22)},{f(y)} {f(x1 + 8)},{f(y + 8)} "
+                            f"L{f(x1 - 2)},{f(y + 8)} Z"), C["e_red"], C["e_red_s"], off=(-2, -2), ol=3)
+        svg.shaded(Rect(x0, y - 10, x1 - x0, 20, 4), C["e_olive"], C["e_olive_s"], off=(-3, -3), ol=3,
+                   inner=Rect(x0 + 18, y - 10, 8, 20)(fill=C["yellow"]))
+        svg.flat(Rect(x0 - 4, y - 12, 8, 24, 2), C["gun"], ol=3)
+        svg.flat(Rect(x1 - 4, y - 12, 8, 24, 2), C["gun"], ol=3)
+        # grip and sight
+        svg.flat(Rect(sh[0] + 8, y + 8, 7, 13, 2), C["gun"], ol=3)
+        svg.flat(Rect(sh[0] + 2, y - 20, 10, 9, 2), C["gun_l"], ol=2)
+        if not loaded:
+            blob(svg, [(x0 - 12, y - 2, 9), (x0 - 22, y - 8, 7), (x1 + 10, y - 2, 6)], C["smoke_l"], C["smoke"], ol=2,
+                 off=(-2, -2))
+
+    def loaded(cv, j):
+        tube(cv, j, True)
+
+    def empty(cv, j):
+        tube(cv, j, False)
+    idle = dict(fl=(9, 3), bl=(-9, -3), fa=(50, 165), ba=(60, 150), face="angry")
+    fire = pose(fl=(16, 6), bl=(-14, -8), fa=(50, 165), ba=(60, 150), lean=-6, face="angry", mouth="open")
+    return standing_set("rocketman", look, idle, held=None, front=loaded,
+                        task=[(fire, None, empty, None)], frame_fn=wide_frame)
+
+
+def sniperman_frames():
+    """A leafy camouflage smock and a bush hat; the long rifle is a piece of its own that turns to aim,
+    so the hands reach forward to where it lies."""
+    look = Look("e_helmet", "e_olive", head="boonie", band="e_khaki", belt="e_brown", face="angry")
+
+    def leaves(cv, j):
+        svg = cv.svg
+        sh, hip = j["shoulder"], j["hip"]
+        for k, (dx, dy) in enumerate(((-12, -2), (-4, -14), (-14, -22), (6, -8), (-8, -30), (4, -24))):
+            c = cv.p(rig.add(sh, (dx, dy)))
+            col = C["e_olive"] if k % 2 else C["e_khaki"]
+            svg.flat(Poly([(c[0] - 6, c[1] + 3), (c[0] - 1, c[1] - 6), (c[0] + 6, c[1] + 2), (c[0], c[1] + 5)]), col,
+                     ol=2)
+        c = cv.p(rig.add(hip, (-14, 6)))
+        svg.flat(Poly([(c[0] - 6, c[1] + 3), (c[0] - 1, c[1] - 6), (c[0] + 6, c[1] + 2)]), C["e_olive"], ol=2)
+    idle = dict(fl=(12, 3), bl=(-12, -4), fa=(67, 67), ba=(50, 95), face="angry")
+    return standing_set("sniperman", look, idle, held=leaves)
 
 
 def sandbags(svg, x0, y0, n=3, w=30, h=16):

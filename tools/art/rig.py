@@ -27,10 +27,13 @@ class Look:
     """Colours and gear of one character."""
 
     def __init__(self, shirt, pants, skin="skin", boots="boot", head="bandana", band="p_band",
-                 belt="e_black", scale=1.0, vest=None, face="normal"):
+                 belt="e_black", scale=1.0, vest=None, face="normal", sleeve=None, girth=1.0, belly=False):
         self.shirt, self.pants, self.skin, self.boots = shirt, pants, skin, boots
         self.head, self.band, self.belt, self.scale, self.vest = head, band, belt, scale, vest
         self.face = face
+        # sleeve: colour over the upper arm (the shirt's unless set; the skin's for bare arms);
+        # girth widens the torso; belly adds a round gut in the shirt's colour over the belt
+        self.sleeve, self.girth, self.belly = sleeve or shirt, girth, belly
 
 
 def leg_extent(thigh, shin):
@@ -117,15 +120,24 @@ def draw_arm(cv, arm, sleeve, skin, shade, fist=True):
 def draw_torso(cv, j, look, s):
     hip, neck, up = j["hip"], j["neck"], j["up"]
     side = (up[1], -up[0])        # towards the front
-    w_b, w_t = 13 * s, 16 * s
+    w_b, w_t = 13 * s * look.girth, 16 * s * look.girth
     bot = add(hip, up, -4)
     top = add(neck, up, 2)
     quad = [add(bot, side, -w_b), add(bot, side, w_b + 1), add(top, side, w_t), add(top, side, -w_t)]
     shape = Poly(cv.ps(quad))
+    if look.belly:
+        # one round body: shoulders over a big gut that bulges forward over the belt
+        c = cv.p(add(add(hip, up, 15), side, 6))
+        rx, ry = w_b + 12, 25
+        tb, tf = cv.p(add(top, side, -w_t * 0.9)), cv.p(add(top, side, w_t * 0.85))
+        ex, ey = c[0] + rx * math.cos(math.radians(-50)), c[1] + ry * math.sin(math.radians(-50))
+        shape = Path(f"M{f(tb[0])},{f(tb[1])} L{f(c[0] - rx)},{f(c[1])} A{f(rx)},{f(ry)} 0 1 0 {f(ex)},{f(ey)} "
+                     f"L{f(tf[0])},{f(tf[1])} Z")
     extra = ""
     # belt
     b0, b1 = add(hip, up, 2), add(hip, up, 8)
-    belt = [add(b0, side, -20), add(b0, side, 20), add(b1, side, 20), add(b1, side, -20)]
+    bw = 20 * look.girth
+    belt = [add(b0, side, -bw), add(b0, side, bw), add(b1, side, bw), add(b1, side, -bw)]
     extra += Poly(cv.ps(belt))(fill=C[look.belt])
     if look.vest:
         v0, v1 = add(hip, up, 10), add(neck, up, -3)
@@ -136,6 +148,10 @@ def draw_torso(cv, j, look, s):
             c = cv.p(add(add(v0, up, 8), side, k))
             extra += Rect(c[0] - 4, c[1] - 5, 8, 9, 2)(fill=C[look.vest + "_s"], stroke=INK, sw=2)
     cv.svg.shaded(shape, C[look.shirt], C[look.shirt + "_s"], off=(-5, -3), inner=extra)
+    if look.belly:
+        # the navel
+        c = cv.p(add(add(hip, up, 12), side, w_b + 10))
+        cv.svg.add(Path(f"M{f(c[0])},{f(c[1])} q3,2 0,4")(fill="none", stroke=INK, sw=2))
 
 
 def draw_head(cv, j, look, p, s):
@@ -157,6 +173,12 @@ def draw_head(cv, j, look, p, s):
                       f"L{f(cx + r + 2)},{f(cy - 8)} L{f(cx - 2)},{f(cy - 6)} L{f(cx - 6)},{f(cy + 4)} Z")(fill=C["hair"])
     if look.head == "bandana":
         inner += Rect(cx - r - 2, cy - 10, 2 * r + 4, 6)(fill=C[look.band])
+    if look.head == "bald":    # stubble along the jaw
+        inner += Path(f"M{f(cx - 4)},{f(cy + r)} Q{f(cx + r)},{f(cy + r + 2)} {f(cx + r + 2)},{f(cy + 2)} "
+                      f"L{f(cx + r + 2)},{f(cy + r + 2)} L{f(cx - 4)},{f(cy + r + 2)} Z")(fill=C["skin_s"])
+    if look.head == "hood":    # a fire hood over the whole head, a dark visor in front
+        inner += Rect(cx - r - 2, cy - r - 2, 2 * r + 4, 2 * r + 4)(fill=C[look.band])
+        inner += Rect(cx - r - 2, cy + 6, 2 * r + 4, r)(fill=C[look.band + "_s"])
     if look.head == "mask":    # a balaclava with an eye slot
         inner += Rect(cx - r - 2, cy - r - 2, 2 * r + 4, 2 * r + 4)(fill=C["e_black"])
         inner += Rect(cx - 2, cy - 5, r + 4, 8, 3)(fill=C[look.skin])
@@ -165,6 +187,26 @@ def draw_head(cv, j, look, p, s):
         svg.shaded(Path(f"M{f(cx - r - 3)},{f(cy - 2)} A{f(r + 3)},{f(r + 2)} 0 0 1 {f(cx + r + 3)},{f(cy - 2)} "
                         f"L{f(cx + r + 7)},{f(cy - 1)} L{f(cx + r + 7)},{f(cy + 2)} L{f(cx - r - 3)},{f(cy + 2)} Z"),
                    C["e_helmet"], C["e_helmet_s"], off=(-3, -3), ol=3)
+    if look.head == "helmet_goggles":
+        svg.shaded(Path(f"M{f(cx - r - 3)},{f(cy - 2)} A{f(r + 3)},{f(r + 2)} 0 0 1 {f(cx + r + 3)},{f(cy - 2)} "
+                        f"L{f(cx + r + 7)},{f(cy - 1)} L{f(cx + r + 7)},{f(cy + 2)} L{f(cx - r - 3)},{f(cy + 2)} Z"),
+                   C["e_black"], C["e_black_s"], off=(-3, -3), ol=3)
+        # goggles pushed up onto the helmet
+        svg.line([(cx - r, cy - 8), (cx + r - 2, cy - 8)], 4, C["e_brown"], ol=2)
+        svg.flat(Rect(cx + 1, cy - 14, 16, 10, 4), C["cyan_l"], ol=3)
+        svg.add(Rect(cx + 4, cy - 12, 5, 3, 1)(fill=C["white"]))
+    if look.head == "boonie":  # a wide-brimmed bush hat with a leafy band
+        svg.shaded(Path(f"M{f(cx - r + 1)},{f(cy - 5)} Q{f(cx - r + 2)},{f(cy - r - 8)} {f(cx)},{f(cy - r - 8)} "
+                        f"Q{f(cx + r - 2)},{f(cy - r - 8)} {f(cx + r - 1)},{f(cy - 5)} Z"),
+                   C[look.band], C[look.band + "_s"], off=(-3, -3), ol=3)
+        svg.shaded(Ellipse(cx + 1, cy - 5, r + 12, 4.5), C[look.band], C[look.band + "_s"], off=(-2, -2), ol=3)
+        for dx in (-9, -2, 5):
+            svg.flat(Poly([(cx + dx, cy - 9), (cx + dx + 3, cy - 17), (cx + dx + 6, cy - 9)]), C["e_olive"], ol=2)
+    if look.head == "beret":   # a soft cap slanting to the back
+        svg.shaded(Path(f"M{f(cx - r - 5)},{f(cy - 3)} Q{f(cx - r - 6)},{f(cy - r - 8)} {f(cx + 2)},{f(cy - r - 4)} "
+                        f"Q{f(cx + r + 2)},{f(cy - r - 2)} {f(cx + r - 1)},{f(cy - 7)} Z"),
+                   C[look.band], C[look.band + "_s"], off=(-3, -3), ol=3)
+        svg.flat(Circle(cx + 6, cy - 11, 3), C["gold"], ol=2)
     if look.head == "cap":
         svg.flat(Path(f"M{f(cx - r + 1)},{f(cy - 4)} A{f(r)},{f(r)} 0 0 1 {f(cx + r - 1)},{f(cy - 4)} "
                       f"L{f(cx + r + 9)},{f(cy - 3)} L{f(cx + r + 9)},{f(cy)} L{f(cx - r + 1)},{f(cy)} Z"),
@@ -182,6 +224,9 @@ def draw_head(cv, j, look, p, s):
     elif face == "happy":
         svg.add(f'<path d="M{f(ex - 5)},{f(ey + 1)} Q{f(ex)},{f(ey - 6)} {f(ex + 5)},{f(ey + 1)}" fill="none" '
                 f'stroke="{INK}" stroke-width="3" stroke-linecap="round"/>')
+    elif look.head == "hood":
+        svg.shaded(Rect(cx - 2, ey - 7, r + 5, 11, 4), C["gun"], C["gun_s"], off=(-2, -2), ol=3)
+        svg.add(Rect(cx + 2, ey - 5, 6, 3, 1)(fill=C["fire_o"], opacity=0.9))
     elif face == "blind":
         svg.add(Rect(cx - r + 2, ey - 5, 2 * r - 1, 8, 2)(fill=C["white_s"], stroke=INK, sw=2))
     else:
@@ -193,6 +238,13 @@ def draw_head(cv, j, look, p, s):
                     f'stroke-linecap="round"/>')
     mouth = p["mouth"]
     mx, my = cx + r * 0.55, cy + 8
+    if look.head == "hood":    # a breathing filter instead of a mouth
+        svg.shaded(Rect(mx - 5, my - 4, 12, 10, 3), C["steel"], C["steel_s"], off=(-2, -2), ol=3)
+        svg.end()
+        return
+    if look.head == "bald" and face != "dead":
+        svg.add(Path(f"M{f(mx - 9)},{f(my - 3)} Q{f(mx)},{f(my - 8)} {f(mx + 8)},{f(my - 3)} "
+                     f"Q{f(mx + 2)},{f(my - 1)} {f(mx - 9)},{f(my - 3)} Z")(fill=C["hair"], stroke=INK, sw=2))
     if face == "happy" or mouth == "open":
         svg.add(Ellipse(mx, my, 4, 3.5)(fill="#7a2630", stroke=INK, sw=2))
     elif face in ("hurt", "dead"):
@@ -214,9 +266,9 @@ def draw(svg, ox, oy, p, look, held=None, front=None, back=None, arms_behind=Fal
     j = joints(p)
     if back:
         back(cv, j)
-    draw_arm(cv, j["ba"], look.shirt, look.skin, True)
+    draw_arm(cv, j["ba"], look.sleeve, look.skin, True)
     if arms_behind:
-        draw_arm(cv, j["fa"], look.shirt, look.skin, False)
+        draw_arm(cv, j["fa"], look.sleeve, look.skin, False)
     draw_leg(cv, j["bl"], look.pants, look.boots, True)
     draw_leg(cv, j["fl"], look.pants, look.boots, False)
     draw_torso(cv, j, look, 1.0)
@@ -224,7 +276,7 @@ def draw(svg, ox, oy, p, look, held=None, front=None, back=None, arms_behind=Fal
     if held:
         held(cv, j)
     if not arms_behind:
-        draw_arm(cv, j["fa"], look.shirt, look.skin, False)
+        draw_arm(cv, j["fa"], look.sleeve, look.skin, False)
     if front:
         front(cv, j)
     if s != 1.0:
