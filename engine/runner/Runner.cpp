@@ -53,7 +53,7 @@ std::string usageText() {
   return "usage: quork [--headless] [--scene NAME] [--frames N | --seconds S] [--fixed-dt S] [--seed N]\n"
          "             [--data-dir DIR] [--content DIR] [--input FILE] [--dump FILE] [--screenshot FILE]\n"
          "             [--windowed | --fullscreen] [--help] [--version]\n"
-         "       quork save list|get KEY|set KEY TYPE VALUE [--data-dir DIR]\n";
+         "       quork save list|get KEY|set KEY TYPE VALUE [--retype] [--data-dir DIR]\n";
 }
 
 std::string defaultDataDir() {

@@ -10,6 +10,9 @@ class Application {
   // Keeps the screen saver away while the game runs.
   static bool neverSleep();
   static void setNeverSleep(bool on);
+  // What the window loop has told the system: false while it keeps the screen awake; true without a
+  // window.
+  static bool screenMaySleep();
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/runner/Runner.h"
 #include "engine/window/Application.h"
+#include "engine/window/FramePacer.h"
 #include "engine/window/WindowEvents.h"
 #include "engine/input/SdlInput.h"
 #include "engine/ui/UiInput.h"
@@ -107,9 +108,17 @@ int windowLoop(Engine& engine, const RunOptions& o) {
   {
     RenderSystem rs(engine, SdlBackend::forWindow(win, true));
     rs.install(false);
-    if (neverSleepOn) SDL_DisableScreenSaver();
     using clock = std::chrono::steady_clock;
-    auto start = clock::now(), last = start, nextFrame = start;
+    auto start = clock::now(), last = start;
+    FramePacer pacer(start);
+    // SDL keeps the screen awake while video runs; the game's setting decides, and may change at any frame.
+    auto followSleepSetting = [] {
+      if (bool allowSleep = !neverSleepOn; bool(SDL_IsScreenSaverEnabled()) != allowSleep) {
+        if (allowSleep) SDL_EnableScreenSaver();
+        else SDL_DisableScreenSaver();
+      }
+    };
+    followSleepSetting();
     bool focused = true;
     long frames = 0;
     bool running = true;
@@ -158,12 +167,9 @@ int windowLoop(Engine& engine, const RunOptions& o) {
         if (rs.saveScreenshot(file)) log("screenshot saved to " + file);
       }
       rs.present();
-      if (targetFps > 0) {
-        nextFrame += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / targetFps));
-        auto after = clock::now();
-        if (nextFrame > after) std::this_thread::sleep_until(nextFrame);
-        else if (after - nextFrame > std::chrono::milliseconds(100)) nextFrame = after;  // fell behind: start afresh
-      }
+      followSleepSetting();
+      auto after = clock::now();
+      if (auto until = pacer.afterFrame(after, targetFps); until > after) std::this_thread::sleep_until(until);
     }
     if (!o.screenshotFile.empty()) {
       rs.draw();  // the last frame again, read back before any present
@@ -172,7 +178,6 @@ int windowLoop(Engine& engine, const RunOptions& o) {
         code = 1;
       }
     }
-    if (neverSleepOn) SDL_EnableScreenSaver();
   }
   SDL_DestroyWindow(win);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -201,6 +206,7 @@ int Application::targetFrameRate() { return targetFps; }
 void Application::setTargetFrameRate(int fps) { targetFps = fps; }
 bool Application::neverSleep() { return neverSleepOn; }
 void Application::setNeverSleep(bool on) { neverSleepOn = on; }
+bool Application::screenMaySleep() { return SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_IsScreenSaverEnabled(); }
 
 namespace window {
 int addEventListener(EventListener l) {

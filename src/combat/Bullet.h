@@ -18,6 +18,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Renderers.h"
 #include "combat/SpawnEffects.h"
+#include "game/Seams.h"
 
 class Explosion;
 
@@ -155,7 +156,7 @@ class BulletEffectHandler : public engine::Component {
   // The active bullet pickups in the order they were taken, each as its onActivatedBullet. The pickup
   // handler installs this; until then no pickup changes a bullet.
   using BulletPickup = std::function<void(engine::Component* sprChanger, Bullet* bullet, engine::GameObject* obj)>;
-  static inline std::function<std::vector<BulletPickup>()> activePickupsBullet;
+  static inline Hook<std::vector<BulletPickup>()> activePickupsBullet{"BulletEffectHandler::activePickupsBullet"};
 
   template <class D>
   static void describe(D& d) {

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Renderers.h"
+#include "game/Seams.h"
 
 struct DeathEventArgs {
   explicit DeathEventArgs(engine::GameObject* killer) : killer(killer) {}
@@ -31,7 +32,7 @@ class Death : public engine::Component {
 
   // The length in seconds of a sound clip, from the audio layer; until it is installed a death sound's
   // object stays for one second.
-  static inline std::function<float(const std::string& clip)> soundLength;
+  static inline Hook<float(const std::string& clip)> soundLength{"Death::soundLength"};
 
   template <class D>
   static void describe(D& d) {

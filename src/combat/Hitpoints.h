@@ -10,6 +10,7 @@
 #include "engine/core/Signal.h"
 #include "game/GameAudio.h"
 #include "player/ZRCharacterMovement.h"
+#include "game/Seams.h"
 
 struct HitpointsEventArgs {
   HitpointsEventArgs(float currentHitpoints, engine::GameObject* damageSource)
@@ -40,7 +41,7 @@ class Hitpoints : public engine::Component {
 
   // The resistance level of the player character on `object` (its player levels). Until the player
   // levels exist nothing is installed and the player has no armour.
-  static inline std::function<float(engine::GameObject& object)> playerResistance;
+  static inline Hook<float(engine::GameObject& object)> playerResistance{"Hitpoints::playerResistance"};
 
   template <class D>
   static void describe(D& d) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "game/Seams.h"
+
 namespace engine {
 class GameObject;
 }
@@ -47,7 +49,7 @@ class GameAudio {
     if (listenerVolumeSink) listenerVolumeSink(volume);
   }
 
-  static inline std::function<std::shared_ptr<MusicSource>(engine::GameObject&)> sourceFactory;
-  static inline std::function<void(float)> listenerVolumeSink;
+  static inline Hook<std::shared_ptr<MusicSource>(engine::GameObject&)> sourceFactory{"GameAudio::sourceFactory"};
+  static inline Hook<void(float)> listenerVolumeSink{"GameAudio::listenerVolumeSink"};
   static inline float listenerVolume = 1;
 };

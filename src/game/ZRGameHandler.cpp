@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "game/ApplicationSettings.h"
 #include "game/LevelInfo.h"
 #include "game/Objective.h"
@@ -45,13 +46,18 @@ PluginAdmob* admob() {
   return ZRPluginManager::instance ? ZRPluginManager::instance->pluginAdmob.get() : nullptr;
 }
 
+// The save keys' power-save option reaches the living handler.
+[[maybe_unused]] const bool powersaveTargetInstalled = [] {
+  SaveKeys::powersaveModeTarget = [](bool v) {
+    if (ZRGameHandler::instance) ZRGameHandler::instance->powersaveMode = v;
+  };
+  return true;
+}();
+
 }  // namespace
 
 ZRGameHandler::~ZRGameHandler() {
-  if (instance == this) {
-    instance = nullptr;
-    SaveKeys::powersaveModeTarget = nullptr;
-  }
+  if (instance == this) instance = nullptr;
 }
 
 void ZRGameHandler::awake() {
@@ -61,23 +67,20 @@ void ZRGameHandler::awake() {
     return;
   }
   instance = this;
-  SaveKeys::powersaveModeTarget = [](bool v) {
-    if (instance) instance->powersaveMode = v;
-  };
   engine::registerDumpSection("gameHandler", [] { return instance ? instance->dumpSection() : std::string("null"); });
 }
 
 void ZRGameHandler::start() {
   if (duplicate_ || instance != this) return;
   Engine& engine = Engine::instance();
-  ApplicationSettings::targetFrameRate = 60;
+  ApplicationSettings::setTargetFrameRate(60);
   if (engine::Camera* cam = engine.mainCamera()) cameraFollow = cam->getComponent<CameraFollow>();
   sceneLoadedConnection_ =
       engine.sceneLoaded().connect([this](engine::Scene* scene, engine::LoadSceneMode mode) { SceneLoaded(scene, mode); });
   mainSource = GameAudio::sourceFor(*gameObject());
   engine.dontDestroyOnLoad(gameObject());
   statistikObject = std::make_shared<Statistik>(this);
-  ApplicationSettings::sleepTimeout = ApplicationSettings::SLEEP_NEVER;
+  ApplicationSettings::setSleepTimeout(ApplicationSettings::SLEEP_NEVER);
   powersaveMode = SaveKeys::getOptionsPowersave();
   globalDifficulty = storedDifficulty();
   initChests();
@@ -232,7 +235,8 @@ void ZRGameHandler::SceneLoaded(engine::Scene* scene, engine::LoadSceneMode) {
       engine::GameObject* copy = engine.instantiate(rest);
       tmpGuiRest = copy;
       for (int i = 0; i < 6; ++i)
-        if (engine::GameObject* child = copy->child(i); child && setCanvasCamera) setCanvasCamera(*child, cam);
+        if (engine::GameObject* child = copy->child(i))
+          if (auto* canvas = child->getComponent<engine::Canvas>()) canvas->worldCamera = cam;
     }
     loadPlayerStuff();
     ZRInput::enabled = true;

@@ -12,6 +12,7 @@
 #include "combat/Hitpoints.h"
 #include "game/GameAudio.h"
 #include "game/LevelInfo.h"
+#include "game/Seams.h"
 #include "player/CameraFollow.h"
 #include "player/ZRCharacterMovement.h"
 #include "player/ZRPlayerController.h"
@@ -66,8 +67,8 @@ class ZRGameHandler : public engine::Component {
   float zoomAmount = 0;
   bool cloudSaveLoaded = false;
 
-  // The interface layer gives a canvas object its render camera; until it is installed nothing happens.
-  static inline std::function<void(engine::GameObject& canvasObject, engine::Camera* camera)> setCanvasCamera;
+  // Shows the death screen of the in-level interface when the player has died.
+  static inline Hook<void(ZRPlayerController& player)> showDeathScreen{"ZRGameHandler::showDeathScreen"};
 
   template <class D>
   static void describe(D& d);

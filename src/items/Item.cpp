@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/Weapon.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "game/ZRGameHandler.h"
@@ -125,8 +126,12 @@ void ItemPerk::applyPerk() {
       break;
     case PERKTYPE::MOVEMENTSPEED:
     case PERKTYPE::JUMPHEIGHT:
+      if (holder) applyToHolder(*holder, perktype, level);
+      break;
     case PERKTYPE::SHOOTSPEED:
-      if (holder && applyToHolder) applyToHolder(*holder, perktype, level);
+      if (ZRCharacterController* c = holder.get())
+        for (Item* weapon : {static_cast<Item*>(c->getPrimaryWeapon()), static_cast<Item*>(c->getSecondaryWeapon())})
+          if (weapon) weapon->cooldown /= shootSpeedDivisor(level);
       break;
     case PERKTYPE::NONE:
       break;

@@ -12,6 +12,7 @@
 #include "items/ItemInfo.h"
 #include "player/ZRCharacterMovement.h"
 #include "player/ZRPlayerController.h"
+#include "game/Seams.h"
 
 class Item : public engine::Component {
   QUORK_ABSTRACT_COMPONENT(Item)
@@ -153,10 +154,11 @@ class ItemPerk : public Item {
   // The holder's weapon cooldowns are divided by this.
   static float shootSpeedDivisor(int level) { return float(level - 1) * 0.1f + 1.0f; }
 
-  // The character parts apply the movement, jump and shoot-speed perks to a holder: the movement
-  // component through raiseMovement/raiseJump, the controller's weapons through shootSpeedDivisor.
-  // Until they are installed those perks change nothing.
-  static inline std::function<void(ZRCharacterController& holder, PERKTYPE type, int level)> applyToHolder;
+  // The character parts apply the movement and jump perks to the holder's movement component through
+  // raiseMovement/raiseJump. The shoot-speed perk divides the cooldowns of the holder's two weapons
+  // itself; the controller attaches the perk after both weapons and before their first frame, where
+  // their level factor divides the cooldown again.
+  static inline Hook<void(ZRCharacterController& holder, PERKTYPE type, int level)> applyToHolder{"ItemPerk::applyToHolder"};
 };
 
 template <>

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "items/Item.h"
 #include "items/ItemInfo.h"
+#include "game/Seams.h"
 
 class WeaponStats : public engine::Component {
   QUORK_COMPONENT(WeaponStats)
@@ -30,7 +31,7 @@ class WeaponStats : public engine::Component {
   };
   // The weapons fill the figures of a record's linked weapon; nothing when the linked item is absent or
   // is not a weapon. Until they install it the panel never changes.
-  static inline std::function<std::optional<WeaponFigures>(ItemInfo& record)> weaponFiguresOf;
+  static inline Hook<std::optional<WeaponFigures>(ItemInfo& record)> weaponFiguresOf{"WeaponStats::weaponFiguresOf"};
 
   // Displayed texts; the interface binds them to its text elements.
   std::string damageText, speedText, sprayText, ammoText, distText;

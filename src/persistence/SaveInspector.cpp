@@ -104,8 +104,10 @@ namespace {
 constexpr const char* USAGE =
     "usage: quork save list [--data-dir DIR]\n"
     "       quork save get KEY [--data-dir DIR]\n"
-    "       quork save set KEY TYPE VALUE [--data-dir DIR]\n"
+    "       quork save set KEY TYPE VALUE [--retype] [--data-dir DIR]\n"
     "TYPE is one of bool, int, long, float, string, floats, ints; lists are comma-separated.\n"
+    "set keeps the type a key holds; --retype replaces a value of another type (to mend a key that holds\n"
+    "a type the game does not read there).\n"
     "DIR defaults to $XDG_DATA_HOME/quork, else ~/.local/share/quork.\n";
 
 int badArguments(std::ostream& err, const std::string& message) {
@@ -136,6 +138,7 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
 int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err, persistence::SaveFileSystem& files) {
   std::vector<std::string> args;
   std::optional<std::string> dataDir;
+  bool retype = false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -146,6 +149,8 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
       dataDir = argv[++i];
     } else if (!optionsEnded && arg.starts_with("--data-dir=")) {
       dataDir = arg.substr(11);
+    } else if (!optionsEnded && arg == "--retype") {
+      retype = true;
     } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
       out << USAGE;
       return 0;
@@ -161,6 +166,7 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
   if (wanted == 0) return badArguments(err, "unknown command " + command);
   if (args.size() != wanted) return badArguments(err, "wrong number of arguments for " + command);
   if (dataDir && dataDir->empty()) return badArguments(err, "--data-dir needs a directory");
+  if (retype && command != "set") return badArguments(err, "--retype belongs to set");
 
   std::optional<SaveValue> newValue;
   if (command == "set") {
@@ -219,9 +225,9 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
       err << "quork save: " << damage(store) << "; nothing was changed\n";
       status = 1;
     } else if (const ZRSaveData::SaveInfo* info = store.info(args[1]);
-               info && info->data.index() != newValue->index()) {
-      status =
-          badArguments(err, args[1] + " holds " + std::string(persistence::typeName(info->data)) + ", not " + args[2]);
+               info && info->data.index() != newValue->index() && !retype) {
+      status = badArguments(err, args[1] + " holds " + std::string(persistence::typeName(info->data)) + ", not " +
+                                     args[2] + " (--retype replaces it)");
     } else {
       store.saveValue(args[1], std::move(*newValue));
       if (!store.writeDataToDisk()) {

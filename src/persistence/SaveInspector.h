@@ -3,7 +3,9 @@
 // line.
 //   quork save list              [--data-dir DIR]   one line per key: KEY<TAB>TYPE<TAB>VALUE, file order
 //   quork save get KEY           [--data-dir DIR]   the key's line
-//   quork save set KEY TYPE VALUE [--data-dir DIR]  TYPE: bool int long float string floats ints
+//   quork save set KEY TYPE VALUE [--retype] [--data-dir DIR]
+//                                TYPE: bool int long float string floats ints; set keeps the type the
+//                                key holds unless --retype asks to replace a value of another type
 // Lists are comma-separated ("7,-3,12"); floats print in their shortest round-trip form. The data
 // directory defaults to $XDG_DATA_HOME/quork, else ~/.local/share/quork.
 // Exit codes: 0 ok, 1 a damaged or unreadable file or a missing key, 2 bad arguments.

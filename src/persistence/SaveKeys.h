@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/Seams.h"
 #include "persistence/SaveValue.h"
 
 // What the accessors need of an item: its identifier and whether its catalogue record (ItemInfo)
@@ -121,6 +122,6 @@ class SaveKeys {
   static void setAutologinDisabled(bool val);
 
   // setOptionsPowersave() also sets the game handler's powersaveMode through this; the game handler
-  // sets it while it lives.
-  static inline std::function<void(bool)> powersaveModeTarget;
+  // installs it.
+  static inline Hook<void(bool)> powersaveModeTarget{"SaveKeys::powersaveModeTarget"};
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "persistence/SaveInspector.h"
 
 using persistence::ReadEnd;
 using persistence::SaveIoError;
@@ -184,10 +185,17 @@ bool ZRSaveData::isMarked(const std::string& key) const {
   return e && e->marked;
 }
 
-void ZRSaveData::typeMismatch(const std::string& key, const SaveValue& stored,
-                              persistence::SaveValueType wanted) const {
-  throw SaveTypeMismatch("The save key \"" + key + "\" holds " + std::string(persistence::typeName(stored)) + ", not " +
-                         std::string(persistence::typeName(wanted)));
+void ZRSaveData::mendTypeMismatch(const std::string& key, SaveValue replacement) const {
+  Values::Entry* e = values.entry(key);
+  if (!e) return;
+  engine::logError("The save key \"" + key + "\" holds " + std::string(persistence::typeName(e->info.data)) + ", not " +
+                   std::string(persistence::typeName(replacement)) + ": the default " +
+                   persistence::formatSaveValue(replacement) + " is used and written at the next save");
+  e->info.data = std::move(replacement);
+  if (!e->marked) {
+    e->marked = true;
+    dataToWrite.push_back(static_cast<size_t>(e - values.entries().data()));
+  }
 }
 
 // Writing.

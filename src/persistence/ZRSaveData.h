@@ -21,12 +21,6 @@
 #include "persistence/SaveFileLayer.h"
 #include "persistence/SaveValue.h"
 
-// Reading a key with another type than the one it holds: a programming error, like a failed cast.
-class SaveTypeMismatch : public std::logic_error {
- public:
-  using std::logic_error::logic_error;
-};
-
 // A component of the first scene that marks itself to survive scene loads; a second copy destroys its
 // object. It can also run without an engine (the save inspector, tests) when given its directories.
 class ZRSaveData : public engine::Component {
@@ -104,8 +98,10 @@ class ZRSaveData : public engine::Component {
   void saveValue(const std::string& key, std::string_view value) { saveValue(key, std::string(value)); }
   void saveValue(const std::string& key, persistence::SaveValue value) { storeValue(key, std::move(value)); }
 
-  // The stored value, or the default when the key was never saved. Throws SaveTypeMismatch when the
-  // key holds another type.
+  // The stored value, or the default when the key was never saved. A key that holds another type (a
+  // file written by another version, or edited) is a type mismatch: it is logged, the default is
+  // used, and the key takes the default in the asked type, marked, so that the next write mends the
+  // file.
   template <class T>
   T getValue(const std::string& key) const {
     return getValue<T>(key, T{});
@@ -190,8 +186,7 @@ class ZRSaveData : public engine::Component {
   void storeValue(const std::string& key, persistence::SaveValue value);
   void mark(size_t index);
   void clearMarks();
-  [[noreturn]] void typeMismatch(const std::string& key, const persistence::SaveValue& stored,
-                                 persistence::SaveValueType wanted) const;
+  void mendTypeMismatch(const std::string& key, persistence::SaveValue replacement) const;
   // Writes the record whose value is already encoded in dummyStream at filePosition.
   void writeEncodedRecord(const std::string& key, SaveInfo& info);
   void keepDamagedFile();
@@ -208,8 +203,9 @@ class ZRSaveData : public engine::Component {
   std::vector<uint8_t> dummyStream;   // scratch buffer: a value is encoded here first
   std::vector<uint8_t> recordBuffer;  // one record, or the whole file for a full rewrite
   int64_t filePosition = 0;           // where writeData() writes
-  Values values;
-  std::vector<size_t> dataToWrite;  // indices into values, in the order they were first marked
+  // Mutable: a read that finds a type mismatch mends the key.
+  mutable Values values;
+  mutable std::vector<size_t> dataToWrite;  // indices into values, in the order they were first marked
 
   ReadStatus readStatus_;
   bool duplicate_ = false;
@@ -244,8 +240,9 @@ T ZRSaveData::getValue(const std::string& key, T defaultValue) const {
   const SaveInfo* found = values.find(key);
   if (!found) return defaultValue;
   const Stored* value = std::get_if<Stored>(&found->data);
-  if (!value)
-    typeMismatch(key, found->data,
-                 static_cast<persistence::SaveValueType>(persistence::SaveValue(std::in_place_type<Stored>).index()));
+  if (!value) {
+    mendTypeMismatch(key, persistence::SaveValue(std::in_place_type<Stored>, Stored(defaultValue)));
+    return defaultValue;
+  }
   return static_cast<T>(*value);
 }

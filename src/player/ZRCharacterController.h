@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "player/ZRCharacterMovement.h"
+#include "game/Seams.h"
 
 class Item;
 class ItemPerk;
@@ -84,16 +85,17 @@ class ZRCharacterController : public engine::Component {
   struct Loadout {
     engine::TemplateRef primary, secondary, item, perk;
   };
-  static inline std::function<bool(Loadout& out)> playerLoadout;
+  static inline Hook<bool(Loadout& out)> playerLoadout{"ZRCharacterController::playerLoadout"};
   // Applies the rolled modification of the player's primary weapon; installed by the modifications.
-  static inline std::function<void(Weapon& weapon)> applyPlayerModification;
+  static inline Hook<void(Weapon& weapon)> applyPlayerModification{"ZRCharacterController::applyPlayerModification"};
   // Sets a weapon's ammunition from the save when it is an ammunition weapon; installed by the weapons.
-  static inline std::function<void(Weapon& weapon)> applyStoredAmmo;
+  static inline Hook<void(Weapon& weapon)> applyStoredAmmo{"ZRCharacterController::applyStoredAmmo"};
   // Makes an enemy's primary weapon fire full-auto; installed by the weapons.
-  static inline std::function<void(Weapon& weapon)> makeFullAuto;
+  static inline Hook<void(Weapon& weapon)> makeFullAuto{"ZRCharacterController::makeFullAuto"};
   // The ammunition display: read the weapons, and the weapon-switch request with its notice.
-  static inline std::function<void(ZRCharacterController& player)> setWeaponsDisplay;
-  static inline std::function<bool(ZRCharacterController& player)> switchWeaponsDisplay;
+  static inline Hook<void(ZRCharacterController& player)> setWeaponsDisplay{"ZRCharacterController::setWeaponsDisplay"};
+  static inline Hook<bool(ZRCharacterController& player)> switchWeaponsDisplay{
+      "ZRCharacterController::switchWeaponsDisplay"};
 
  protected:
   engine::GameObject* spawnEquipment(const engine::TemplateRef& slot);

@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/Seams.h"
 
 class ZRCharacterController;
 
@@ -147,7 +148,7 @@ class ZRCharacterMovement : public engine::Component {
 
   // Refreshes the health display after the player levels changed the hitpoints; the level display
   // installs it.
-  static inline std::function<void()> refreshHealthDisplay;
+  static inline Hook<void()> refreshHealthDisplay{"ZRCharacterMovement::refreshHealthDisplay"};
 
  private:
   bool activityCheck();

@@ -7,7 +7,7 @@ QUORK_REGISTER_COMPONENT(PluginSocial);
 namespace {
 void request(const std::string& op, const std::string& id, int value) {
   engine::log("PluginSocial: " + op + (id.empty() ? "" : " " + id) + " " + std::to_string(value));
-  if (PluginSocial::requestObserver) PluginSocial::requestObserver(op, id, value);
+  PluginSocial::requests.emit(op, id, value);
 }
 }  // namespace
 

@@ -1,11 +1,12 @@
 #pragma once
 // The games service: sign-in, leaderboards and achievements. This build has no games service on the
 // platform: the local user is never signed in, so every report is dropped after it has been logged and
-// handed to `requestObserver` (tools and tests watch the requests there).
+// announced on `requests` (tools and tests watch them there).
 #include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 
 class PluginSocial : public engine::Component {
   QUORK_COMPONENT(PluginSocial)
@@ -46,8 +47,7 @@ class PluginSocial : public engine::Component {
 
   // Every request: operation ("Login", "UpdateLeaderboard", "unlockAchievement",
   // "incrementAchievement", "CountStars"), the leaderboard or achievement id, and the value.
-  using RequestObserver = std::function<void(const std::string& op, const std::string& id, int value)>;
-  static inline RequestObserver requestObserver;
+  static inline engine::Signal<const std::string& /*op*/, const std::string& /*id*/, int /*value*/> requests;
 
   int loginRequests = 0;
   template <class D>

@@ -26,7 +26,6 @@ class GameFixture : public ::testing::Test {
     engine::Log::clear();
     ZRInput::enabled = true;
     GameAudio::listenerVolume = 1;
-    PluginSocial::requestObserver = nullptr;
     std::string tmpl = (std::filesystem::temp_directory_path() / "quork-game-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
@@ -42,7 +41,6 @@ class GameFixture : public ::testing::Test {
 
   void TearDown() override {
     eng.reset();
-    PluginSocial::requestObserver = nullptr;
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
   }

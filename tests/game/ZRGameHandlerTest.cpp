@@ -6,7 +6,8 @@
 #include "GameFixture.h"
 #include "engine/content/Content.h"
 #include "engine/render/Camera.h"
-#include "game/ApplicationSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/window/Application.h"
 #include "game/LevelInfo.h"
 #include "game/Objective.h"
 #include "persistence/SaveKeys.h"
@@ -26,14 +27,17 @@ std::vector<std::string> rootNames(const engine::Scene* scene) {
 }  // namespace
 
 TEST_F(GameFixture, MenuStartUpSetsUpTheLongLivedObjects) {
+  // The window loop paces itself and keeps the screen awake by the engine's application settings.
+  engine::Application::setTargetFrameRate(0);
+  engine::Application::setNeverSleep(false);
   startGame();
   ZRGameHandler* h = handler();
   ASSERT_NE(h, nullptr);
   ASSERT_NE(store(), nullptr);
   EXPECT_EQ(h->levelType, LT::MENU);
   EXPECT_NE(h->statistikObject, nullptr);
-  EXPECT_EQ(ApplicationSettings::targetFrameRate, 60);
-  EXPECT_EQ(ApplicationSettings::sleepTimeout, ApplicationSettings::SLEEP_NEVER);
+  EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+  EXPECT_TRUE(engine::Application::neverSleep());
   EXPECT_EQ(rootNames(eng->persistentScene()),
             (std::vector<std::string>{"SaveData", "GameHandler", "PluginManager"}));
   auto dump = nlohmann::json::parse(engine::dumpJson(*eng));
@@ -167,6 +171,11 @@ TEST_F(GameFixture, LoadingALevelFromTheMenuSpawnsThePlayerAtTheStartPosition) {
   ASSERT_TRUE(h->tmpGuiIngameObject);
   ASSERT_TRUE(h->tmpGuiRest);
   EXPECT_EQ(h->tmpGuiRest->childCount(), 6);
+  for (int i = 0; i < 6; ++i) {
+    auto* canvas = h->tmpGuiRest->child(i)->getComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr) << i;
+    EXPECT_EQ(canvas->worldCamera.get(), eng->mainCamera()) << "overlay canvas " << i << " renders with the level camera";
+  }
   float lift = h->tmpGuiIngameObject->transform().position().y;
   EXPECT_GE(lift, 0);
   EXPECT_LE(lift, 5);

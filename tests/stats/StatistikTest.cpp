@@ -53,9 +53,9 @@ class StatistikTest : public GameFixture {
     GameFixture::SetUp();
     startGame();
     st = handler()->statistikObject.get();
-    PluginSocial::requestObserver = [this](const std::string& op, const std::string& id, int value) {
+    requestsConnection = PluginSocial::requests.connect([this](const std::string& op, const std::string& id, int value) {
       requests.push_back({op, id, value});
-    };
+    });
   }
   // A level record with a kill objective, carried over from the menu, and the level loaded.
   KillCountObjective* startLevelWithKillObjective() {
@@ -80,6 +80,7 @@ class StatistikTest : public GameFixture {
   }
   Statistik* st = nullptr;
   std::vector<Request> requests;
+  engine::ScopedConnection requestsConnection;
 };
 
 TEST_F(StatistikTest, EnemyKillRaisesItsEventBeforeTheObjectivesAreTested) {

@@ -142,6 +142,24 @@ TEST_F(SaveInspectorTest, BadArgumentsExitWithCode2AndChangeNothing) {
   EXPECT_EQ(save({"get", "playerCash"}).out, "playerCash\tint\t100\n");
 }
 
+TEST_F(SaveInspectorTest, RetypeReplacesAValueOfAnotherTypeOnlyWhenAskedFor) {
+  // An older or edited file keeps a string where the game reads an int.
+  savetest::writeFile(path(), records({{"playerCash", std::string("lots")}, {"GUIScale", 1.5f}}));
+  Result refused = save({"set", "playerCash", "int", "100"});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_NE(refused.err.find("playerCash holds string, not int (--retype replaces it)"), std::string::npos) << refused.err;
+  EXPECT_EQ(save({"get", "playerCash"}).out, "playerCash\tstring\tlots\n");
+
+  // --retype still writes only the type the game reads there.
+  EXPECT_EQ(save({"set", "playerCash", "long", "100", "--retype"}).code, 2);
+  EXPECT_EQ(save({"list", "--retype"}).code, 2);
+
+  Result mended = save({"set", "--retype", "playerCash", "int", "100"});
+  ASSERT_EQ(mended.code, 0) << mended.err;
+  EXPECT_EQ(save({"list"}).out, "playerCash\tint\t100\nGUIScale\tfloat\t1.5\n");
+  EXPECT_NE(save({"--help"}).out.find("--retype replaces a value of another type"), std::string::npos);
+}
+
 TEST_F(SaveInspectorTest, ADamagedFileIsReportedAndNeverOverwritten) {
   Bytes damaged = records({{"playerCash", int32_t{100}}, {"quorkCoins", int32_t{5}}});
   damaged[89 + 25 + 10 + 30] = 'X';  // quorkCoins' value names an unknown class

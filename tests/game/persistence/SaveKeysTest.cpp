@@ -95,14 +95,16 @@ TEST_F(SaveKeysTest, CharacterAndOptions) {
 }
 
 TEST_F(SaveKeysTest, ThePowerSaveSetterAlsoSetsTheGameHandlersMode) {
-  bool powersaveMode = false;
-  SaveKeys::powersaveModeTarget = [&](bool v) { powersaveMode = v; };
-  SaveKeys::setOptionsPowersave(true);
-  EXPECT_TRUE(store->getValue<bool>("optionsPowersave"));
-  EXPECT_TRUE(powersaveMode);
-  SaveKeys::setOptionsPowersave(false);
-  EXPECT_FALSE(powersaveMode);
-  SaveKeys::powersaveModeTarget = nullptr;
+  {
+    bool powersaveMode = false;
+    auto watch = SaveKeys::powersaveModeTarget.replace([&](bool v) { powersaveMode = v; });
+    SaveKeys::setOptionsPowersave(true);
+    EXPECT_TRUE(store->getValue<bool>("optionsPowersave"));
+    EXPECT_TRUE(powersaveMode);
+    SaveKeys::setOptionsPowersave(false);
+    EXPECT_FALSE(powersaveMode);
+  }
+  ASSERT_TRUE(SaveKeys::powersaveModeTarget) << "the game's own target is back";
   SaveKeys::setOptionsPowersave(true);  // no game handler: only the option is stored
   EXPECT_TRUE(SaveKeys::getOptionsPowersave());
 }

@@ -177,19 +177,36 @@ TEST(SaveStore, SavingAnEqualValueMarksNothingAndLeavesTheFileUntouched) {
   EXPECT_TRUE(m.store->isMarked("zero"));
 }
 
-TEST_F(SaveStoreTest, ReadingAKeyWithAnotherTypeIsATypeMismatch) {
+TEST_F(SaveStoreTest, AKeyOfAnotherTypeReadsAsTheDefaultIsLoggedOnceAndTheNextWriteMendsIt) {
+  savetest::writeFile(path(), records({{"playerCash", int32_t{5}}, {"GUIScale", 1.5f}}));
   auto store = open();
-  store->saveValue("playerCash", 5);
-  EXPECT_THROW(store->getValue<float>("playerCash"), SaveTypeMismatch);
-  EXPECT_THROW(store->getValue<int64_t>("playerCash", 1), SaveTypeMismatch);
-  EXPECT_THROW(store->getValue<std::vector<int32_t>>("playerCash"), SaveTypeMismatch);
-  try {
-    store->getValue<std::string>("playerCash");
-    FAIL();
-  } catch (const SaveTypeMismatch& e) {
-    EXPECT_STREQ(e.what(), "The save key \"playerCash\" holds int, not string");
-  }
-  EXPECT_EQ(store->getValue<int>("playerCash"), 5);
+  EXPECT_TRUE(store->getValue<bool>("playerCash", true));
+  EXPECT_TRUE(logs.contains("The save key \"playerCash\" holds int, not bool: the default true is used",
+                            engine::LogLevel::Error));
+  EXPECT_TRUE(store->isMarked("playerCash"));
+  EXPECT_FALSE(store->isMarked("GUIScale"));
+  engine::Log::clear();
+  EXPECT_TRUE(store->getValue<bool>("playerCash", false)) << "the key now holds the default in the asked type";
+  EXPECT_FALSE(logs.hasErrors()) << "logged once";
+
+  ASSERT_TRUE(store->writeDataToDisk());
+  EXPECT_EQ(readFile(path()), records({{"playerCash", true}, {"GUIScale", 1.5f}}));
+  store.reset();
+  EXPECT_TRUE(open()->getValue<bool>("playerCash"));
+  EXPECT_FALSE(logs.hasErrors());
+}
+
+TEST_F(SaveStoreTest, EveryStoredTypeReadFromAKeyOfAnotherTypeGivesItsDefault) {
+  savetest::writeFile(path(), records({{"k", std::string("text")}, {"n", int32_t{7}}}));
+  auto store = open();
+  EXPECT_EQ(store->getValue<int>("k", -3), -3);
+  EXPECT_EQ(store->getValue<int64_t>("n", 9), 9);
+  EXPECT_FLOAT_EQ(store->getValue<float>("n", 0.25f), 0.25f);
+  EXPECT_EQ(store->getValue<std::string>("n", "x"), "x");
+  EXPECT_EQ(store->getValue<std::vector<int32_t>>("n", {1, 2}), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(store->getValue<std::vector<float>>("n", {0.5f}), (std::vector<float>{0.5f}));
+  EXPECT_EQ(store->getValue<int64_t>("missing", 4), 4);
+  EXPECT_EQ(store->markedCount(), 2u);
 }
 
 TEST(SaveValue, OnlyTheSevenStoredTypesCanBeSaved) {

@@ -1,0 +1,77 @@
+#include "game/Seams.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace {
+
+std::vector<const HookBase*>& registry() {
+  static std::vector<const HookBase*> hooks;
+  return hooks;
+}
+
+// The seams: the hooks that stay empty until their feature is built, grouped by that feature.
+constexpr Seam kSeams[] = {
+    {"ZRGameHandler::showDeathScreen", "death screen"},
+    {"ZRCharacterController::setWeaponsDisplay", "level HUD"},
+    {"ZRCharacterController::switchWeaponsDisplay", "level HUD"},
+    {"ZRCharacterMovement::refreshHealthDisplay", "level HUD"},
+    {"BulletEffectHandler::activePickupsBullet", "pickups"},
+    {"ZRCharacterController::playerLoadout", "loadout"},
+    {"ZRCharacterController::applyPlayerModification", "weapon modifications"},
+    {"GameAudio::sourceFactory", "game sound through the engine's audio"},
+    {"GameAudio::listenerVolumeSink", "game sound through the engine's audio"},
+    {"Death::soundLength", "game sound through the engine's audio"},
+};
+
+}  // namespace
+
+HookBase::HookBase(const char* name) : name_(name) { registry().push_back(this); }
+
+HookBase::~HookBase() {
+  auto& hooks = registry();
+  hooks.erase(std::remove(hooks.begin(), hooks.end(), this), hooks.end());
+}
+
+void HookBase::calledEmpty() const {
+  if (++emptyCalls_ == 1 && !Seams::find(name_))
+    engine::logError(std::string("the hook ") + name_ + " is called but nothing installed it");
+}
+
+std::span<const Seam> Seams::list() { return kSeams; }
+
+const Seam* Seams::find(std::string_view hook) {
+  for (const Seam& s : kSeams)
+    if (s.hook == hook) return &s;
+  return nullptr;
+}
+
+std::vector<std::string_view> Seams::featuresNotBuilt() {
+  std::vector<std::string_view> features;
+  for (const Seam& s : kSeams)
+    if (std::find(features.begin(), features.end(), s.feature) == features.end()) features.push_back(s.feature);
+  return features;
+}
+
+const std::vector<const HookBase*>& Seams::hooks() { return registry(); }
+
+const HookBase* Seams::hook(std::string_view name) {
+  for (const HookBase* h : registry())
+    if (name == h->name()) return h;
+  return nullptr;
+}
+
+std::vector<std::string> Seams::problems() {
+  std::vector<std::string> out;
+  for (const HookBase* h : registry()) {
+    bool seam = find(h->name()) != nullptr;
+    if (!h->installed() && !seam)
+      out.push_back(std::string("the hook ") + h->name() + " is empty and is not a seam");
+    if (h->installed() && seam)
+      out.push_back(std::string("the seam ") + h->name() + " is filled: its feature is built, so it leaves the list");
+  }
+  for (const Seam& s : kSeams)
+    if (!hook(s.hook)) out.push_back("the seam " + std::string(s.hook) + " names no hook");
+  return out;
+}
