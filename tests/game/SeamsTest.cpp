@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "game/Seams.h"
+#include "player/ZRCharacterMovement.h"
+
+namespace {
+
+Hook<int(int)> doubled{"SeamsTest::doubled"};
+
+struct QuietLog {
+  QuietLog() {
+    engine::Log::setEcho(false);
+    engine::Log::clear();
+  }
+  ~QuietLog() {
+    engine::Log::clear();
+    engine::Log::setEcho(true);
+  }
+  int errors(const std::string& part) const {
+    int n = 0;
+    for (const auto& l : engine::Log::lines())
+      n += l.level == engine::LogLevel::Error && l.text.find(part) != std::string::npos;
+    return n;
+  }
+};
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+TEST(Hook, AnEmptyHookReturnsTheDefaultCountsTheCallAndLogsOnceUnlessItIsASeam) {
+  QuietLog log;
+  long calls = doubled.emptyCalls();
+  EXPECT_FALSE(doubled);
+  EXPECT_EQ(doubled(4), 0);
+  EXPECT_EQ(doubled(5), 0);
+  EXPECT_EQ(doubled.emptyCalls(), calls + 2);
+  EXPECT_EQ(log.errors("the hook SeamsTest::doubled is called but nothing installed it"), calls == 0 ? 1 : 0);
+
+  Hook<void()>& seam = ZRCharacterMovement::refreshHealthDisplay;
+  ASSERT_NE(Seams::find(seam.name()), nullptr);
+  long seamCalls = seam.emptyCalls();
+  seam();
+  EXPECT_EQ(seam.emptyCalls(), seamCalls + 1);
+  EXPECT_EQ(log.errors("refreshHealthDisplay"), 0) << "a seam is empty on purpose";
+}
+
+TEST(Hook, AReplacementIsUndoneWhenItEnds) {
+  doubled = [](int v) { return v * 2; };
+  {
+    auto watch = doubled.replace([](int v) { return -v; });
+    EXPECT_EQ(doubled(3), -3);
+  }
+  EXPECT_EQ(doubled(3), 6);
+  doubled = nullptr;
+  EXPECT_FALSE(doubled.installed());
+}
+
+TEST(Seams, EveryHookIsKnownByItsNameAndEverySeamNamesOne) {
+  EXPECT_EQ(Seams::hook("SeamsTest::doubled"), &doubled);
+  EXPECT_EQ(Seams::hook("ZRCharacterMovement::refreshHealthDisplay"), &ZRCharacterMovement::refreshHealthDisplay);
+  for (const Seam& s : Seams::list()) {
+    EXPECT_NE(Seams::hook(s.hook), nullptr) << s.hook;
+    EXPECT_FALSE(s.feature.empty()) << s.hook;
+  }
+}
+
+// A hook kept as a bare function object would be invisible to the list of seams.
+TEST(Seams, TheGameDeclaresNoHookOutsideHook) {
+  const std::regex bare(R"(static\s+(inline\s+)?std::function<)");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(QUORK_SOURCE_DIR) / "src")) {
+    if (!entry.is_regular_file()) continue;
+    std::string text = slurp(entry.path());
+    EXPECT_FALSE(std::regex_search(text, bare)) << entry.path() << " keeps a hook that is not a Hook";
+  }
+}
+
+TEST(Seams, TheReadmeNamesEveryFeatureNotBuiltYet) {
+  std::string readme = slurp(std::filesystem::path(QUORK_SOURCE_DIR) / "README.md");
+  ASSERT_FALSE(Seams::featuresNotBuilt().empty());
+  for (std::string_view feature : Seams::featuresNotBuilt())
+    EXPECT_NE(readme.find(std::string(feature)), std::string::npos) << "README.md does not name: " << feature;
+}
