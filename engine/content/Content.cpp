@@ -351,11 +351,35 @@ class SceneLoader {
   std::vector<Deferred> deferred_;
 };
 
+namespace {
+// Every pair of layers meets except those listed: {"ignore": [["A", "B"], ...]}.
+std::vector<uint32_t> collisionMatrixFrom(const json& v, const Where& w, const std::vector<std::string>& layers) {
+  std::vector<uint32_t> matrix(32, 0xffffffffu);
+  if (!v.is_object() || !v.contains("ignore") || !v["ignore"].is_array()) fail(w, "expected {\"ignore\": [[layer, layer], ...]}");
+  for (auto& [k, unused] : v.items())
+    if (k != "ignore" && k != "comment") fail(w, "unknown field '" + k + "'");
+  for (auto& pair : v["ignore"]) {
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+      fail(w, "expected pairs of layer names");
+    auto find = [&](const std::string& n) {
+      for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i] == n && !n.empty()) return int(i);
+      fail(w, "unknown layer '" + n + "'");
+    };
+    int a = find(pair[0].get<std::string>()), b = find(pair[1].get<std::string>());
+    matrix[size_t(a)] &= ~(1u << b);
+    matrix[size_t(b)] &= ~(1u << a);
+  }
+  return matrix;
+}
+}  // namespace
+
 void loadProjectSettings(Engine& engine, ProjectSettings& out) {
   std::string shown = "project.json";
   json j = parseFile(engine.config().contentDir + "/project.json", shown);
   if (!j.is_object()) throw ContentError(shown + ": expected an object");
   ProjectSettings s;
+  const json* matrix = nullptr;
   for (auto& [key, v] : j.items()) {
     Where w{shown, key, ""};
     if (key == "layers") {
@@ -385,20 +409,7 @@ void loadProjectSettings(Engine& engine, ProjectSettings& out) {
       s.gravityX = g.x;
       s.gravityY = g.y;
     } else if (key == "collisionMatrix") {
-      // pairs of layers that never meet: {"ignore": [["A", "B"], ...]}
-      if (!v.is_object() || !v.contains("ignore") || !v["ignore"].is_array()) fail(w, "expected {\"ignore\": [[layer, layer], ...]}");
-      for (auto& pair : v["ignore"]) {
-        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
-          fail(w, "expected pairs of layer names");
-        auto find = [&](const std::string& n) {
-          for (size_t i = 0; i < s.layers.size(); ++i)
-            if (s.layers[i] == n) return int(i);
-          fail(w, "unknown layer '" + n + "'");
-        };
-        int a = find(pair[0].get<std::string>()), b = find(pair[1].get<std::string>());
-        s.collisionMatrix[size_t(a)] &= ~(1u << b);
-        s.collisionMatrix[size_t(b)] &= ~(1u << a);
-      }
+      matrix = &v;  // read once the layers are known, wherever they stand in the file
     } else if (key == "physicsMaterials") {
       if (!v.is_object()) fail(w, "expected {name: {friction, bounciness}}");
       for (auto& [name, m] : v.items()) {
@@ -419,6 +430,7 @@ void loadProjectSettings(Engine& engine, ProjectSettings& out) {
     }
   }
   if (s.layers.empty()) s.layers.push_back("Default");
+  if (matrix) s.collisionMatrix = collisionMatrixFrom(*matrix, {shown, "collisionMatrix", ""}, s.layers);
   if (s.scenes.empty()) throw ContentError(shown + ": scenes: the scene list is empty");
   out = std::move(s);
 }
@@ -446,8 +458,14 @@ void loadSceneFile(Engine& engine, const std::string& file, Scene& scene) {
   json j = parseFile(engine.config().contentDir + "/" + file, file);
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     throw ContentError(file + ": expected {\"objects\": [...]}");
-  for (auto& [key, v] : j.items())
-    if (key != "objects" && key != "comment") fail({file, "", key}, "unknown scene field");
+  for (auto& [key, v] : j.items()) {
+    if (key == "collisionMatrix") {
+      // the scene's own matrix replaces the project's while the scene is loaded
+      scene.collisionMatrix = collisionMatrixFrom(v, {file, "", key}, engine.project().layers);
+    } else if (key != "objects" && key != "comment") {
+      fail({file, "", key}, "unknown scene field");
+    }
+  }
   SceneLoader loader(engine, file);
   std::vector<std::unique_ptr<GameObject>> roots;
   for (auto& o : j["objects"]) roots.push_back(loader.buildObject(o, nullptr, "", false));

@@ -40,6 +40,12 @@ class Component : public Object {
   virtual const char* typeName() const { return staticTypeName; }
   virtual const TypeInfo& typeInfo() const = 0;
   virtual std::unique_ptr<Component> cloneComponent() const = 0;
+  // A copy as content would make it: a new component of the type with every described field (and the
+  // enabled flag) taken from `original`; everything else starts as a new component's does. A type with
+  // configuration that content does not set defines copyConfiguration(const T&), called on the copy.
+  // A type without a default constructor is copy-constructed.
+  template <class T>
+  static std::unique_ptr<Component> cloneDescribed(const T& original);
   template <class D>
   static void describe(D& d) {}
 
@@ -114,6 +120,19 @@ const TypeInfo& typeInfoOf() {
 }
 
 template <class T>
+std::unique_ptr<Component> Component::cloneDescribed(const T& original) {
+  if constexpr (std::is_default_constructible_v<T>) {
+    auto copy = std::make_unique<T>();
+    copy->enabled_ = original.enabled_;
+    for (const FieldInfo& f : typeInfoOf<T>().fields) f.copy(copy.get(), &original);
+    if constexpr (requires(T& t) { t.copyConfiguration(original); }) copy->copyConfiguration(original);
+    return copy;
+  } else {
+    return std::make_unique<T>(original);
+  }
+}
+
+template <class T>
 bool registerComponent() {
   ComponentRegistry::add(&typeInfoOf<T>());
   return true;
@@ -126,7 +145,7 @@ bool registerComponent() {
   static constexpr const char* staticTypeName = #T;                                                 \
   const char* typeName() const override { return #T; }                                              \
   const ::engine::TypeInfo& typeInfo() const override { return ::engine::typeInfoOf<T>(); }         \
-  std::unique_ptr<::engine::Component> cloneComponent() const override { return std::make_unique<T>(*this); }
+  std::unique_ptr<::engine::Component> cloneComponent() const override { return cloneDescribed<T>(*this); }
 
 // For abstract bases that game code refers to by type but content never creates.
 #define QUORK_ABSTRACT_COMPONENT(T) \

@@ -627,6 +627,11 @@ void Engine::performSceneLoad(int index) {
   pendingScene_ = -1;
   const SceneEntry& entry = project_.scenes[size_t(index)];
   unloadScene(*active_);
+  if (!active_->collisionMatrix.empty() && !matrixBeforeScene_.empty()) {
+    project_.collisionMatrix = std::move(matrixBeforeScene_);
+    matrixBeforeScene_.clear();
+    physics_->refilterAll();
+  }
   // delayed destroys of the old scene's objects are void now
   std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.object && !d.component; });
   compactLive();
@@ -634,6 +639,11 @@ void Engine::performSceneLoad(int index) {
   scene->name = entry.name;
   scene->buildIndex = index;
   loadSceneFile(*this, entry.file, *scene);
+  if (!scene->collisionMatrix.empty()) {
+    matrixBeforeScene_ = project_.collisionMatrix;
+    project_.collisionMatrix = scene->collisionMatrix;
+    physics_->refilterAll();
+  }
   active_ = std::move(scene);
   Time::state().sceneLoadTime = Time::state().time;
   std::vector<GameObject*> roots;
@@ -737,19 +747,22 @@ void Engine::runInvokes() {
   double now = Time::state().time;
   size_t n = invokes_.size();
   for (size_t i = 0; i < n && i < invokes_.size(); ++i) {
-    if (invokes_[i].cancelled || invokes_[i].due > now + 1e-9) continue;
-    Component* c = invokes_[i].owner.get();
-    if (!c) {
-      invokes_[i].cancelled = true;
-      continue;
+    // A repeating call faster than the frame runs once for every time it fell due. The entry is read
+    // again after each call: the operation may cancel it or schedule more calls.
+    while (!invokes_[i].cancelled && invokes_[i].due <= now + 1e-9) {
+      Component* c = invokes_[i].owner.get();
+      if (!c) {
+        invokes_[i].cancelled = true;
+        break;
+      }
+      std::string op = invokes_[i].op;
+      if (invokes_[i].rate >= 0) {
+        invokes_[i].due += std::max(invokes_[i].rate, 1e-4f);
+      } else {
+        invokes_[i].cancelled = true;
+      }
+      if (!c->destroying_) c->callOperation(op);  // delayed calls also reach disabled components
     }
-    std::string op = invokes_[i].op;
-    if (invokes_[i].rate >= 0) {
-      invokes_[i].due += std::max(invokes_[i].rate, 1e-4f);
-    } else {
-      invokes_[i].cancelled = true;
-    }
-    if (!c->destroying_) c->callOperation(op);  // delayed calls also reach disabled components
   }
   std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled || !e.owner; });
 }

@@ -50,6 +50,7 @@ class Scene {
   int buildIndex = -1;
   bool persistent = false;  // the holder of objects that survive scene loads
   std::vector<std::unique_ptr<GameObject>> roots;
+  std::vector<uint32_t> collisionMatrix;  // the scene's own, in force while it is loaded; empty: the project's
 };
 
 enum class LoadSceneMode { Single };
@@ -202,6 +203,7 @@ class Engine {
     bool cancelled = false;
   };
   std::vector<InvokeEntry> invokes_;
+  std::vector<uint32_t> matrixBeforeScene_;  // the matrix a scene with its own replaced
   int pendingScene_ = -1;
   bool quitRequested_ = false;
   bool quitting_ = false;

@@ -103,6 +103,7 @@ struct FieldInfo {
   std::string name;
   const FieldType* type;
   std::function<void*(void*)> address;  // owner (component or struct) -> field
+  std::function<void(void*, const void*)> copy;  // owner <- owner: assigns this field
 };
 
 struct OpInfo {
@@ -245,7 +246,10 @@ class Describe {
     for (auto& f : info_.fields)  // a derived type may redeclare a base field's designer value
       if (f.name == name) return *this;
     info_.fields.push_back({name, &FieldTypeOf<M>::get(),
-                            [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }});
+                            [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); },
+                            [member](void* to, const void* from) {
+                              static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
+                            }});
     return *this;
   }
 

@@ -111,16 +111,25 @@ glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 
+namespace {
+// The shortest turn from `from` to `to`; for opposite directions, a half-turn about z, the axis of the
+// 2D plane (the shortest turn is then not unique).
+glm::quat turnBetween(const glm::vec3& from, const glm::vec3& to) {
+  if (glm::dot(from, to) < -1 + 1e-6f) return glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1));
+  return glm::rotation(from, to);
+}
+}  // namespace
+
 void Transform::setRight(const glm::vec3& dir) {
   glm::vec3 d = glm::normalize(dir);
   if (!std::isfinite(d.x)) return;
-  setRotation(glm::rotation(glm::vec3(1, 0, 0), d));
+  setRotation(turnBetween(glm::vec3(1, 0, 0), d));
 }
 
 void Transform::setUp(const glm::vec3& dir) {
   glm::vec3 d = glm::normalize(dir);
   if (!std::isfinite(d.x)) return;
-  setRotation(glm::rotation(glm::vec3(0, 1, 0), d));
+  setRotation(turnBetween(glm::vec3(0, 1, 0), d));
 }
 
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {

@@ -76,6 +76,7 @@ void Collider2D::attach() {
   fd.isSensor = isTrigger;
   fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
   fixture_ = body->CreateFixture(&fd);
+  filteredLayer_ = gameObject()->layer();
   shape->~b2Shape();
   if (rb) rb->applyMass();
 }
@@ -206,6 +207,13 @@ void Collider2D::refreshShape() {
     body->SetTransform(body->GetPosition(), body->GetAngle());
   }
   shape->~b2Shape();
+}
+
+void Collider2D::refilterIfLayerChanged() {
+  if (!fixture_ || filteredLayer_ == gameObject()->layer()) return;
+  filteredLayer_ = gameObject()->layer();
+  fixture_->Refilter();
+  fixture_->GetBody()->SetAwake(true);
 }
 
 Bounds2D Collider2D::bounds() const {

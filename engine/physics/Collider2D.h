@@ -61,6 +61,9 @@ class Collider2D : public Component {
   // Internal
   void rebuild();           // destroy and create the fixture
   void refreshShape();      // update the shape in place after a transform change
+  // After its object changed layer: its contacts are filtered again and its body wakes, so that a
+  // body resting on what its new layer does not meet falls through.
+  void refilterIfLayerChanged();
   void detach();
   void attach();
 
@@ -75,6 +78,7 @@ class Collider2D : public Component {
   Rigidbody2D* attachedTo_ = nullptr;
   std::vector<glm::vec2> builtPoints_;
   float builtRadius_ = 0;
+  int filteredLayer_ = -1;  // the object's layer when the contacts were last filtered
 };
 
 class BoxCollider2D : public Collider2D {

@@ -116,7 +116,10 @@ void Physics2D::syncTransforms() {
     if (!o) continue;
     if (auto* rb = o->getComponent<Rigidbody2D>(); rb && rb->body()) rb->pushTransform();
     for (auto* c : o->getComponents<Collider2D>())
-      if (c->fixture()) c->refreshShape();
+      if (c->fixture()) {
+        c->refreshShape();
+        c->refilterIfLayerChanged();
+      }
   }
 }
 

@@ -94,6 +94,13 @@ ZRSaveData::ZRSaveData(const ZRSaveData& other)
       oldPersistentDirectory_(other.oldPersistentDirectory_),
       fs_(other.fs_) {}
 
+void ZRSaveData::copyConfiguration(const ZRSaveData& other) {
+  directoriesFromEngine_ = other.directoriesFromEngine_;
+  saveFileDirectory_ = other.saveFileDirectory_;
+  oldPersistentDirectory_ = other.oldPersistentDirectory_;
+  fs_ = other.fs_;
+}
+
 ZRSaveData::~ZRSaveData() {
   if (instance == this) instance = nullptr;
 }

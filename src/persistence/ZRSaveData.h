@@ -72,6 +72,7 @@ class ZRSaveData : public engine::Component {
              std::shared_ptr<persistence::SaveFileSystem> fileSystem = persistence::posixSaveFileSystem());
   // A copy takes the configuration only, never the dictionary or the open file.
   ZRSaveData(const ZRSaveData& other);
+  void copyConfiguration(const ZRSaveData& other);
   ~ZRSaveData() override;
 
   // Lifecycle. onCreated() claims `instance` (a later store while one lives is a duplicate: it

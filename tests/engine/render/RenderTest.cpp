@@ -245,6 +245,32 @@ TEST(Render, TiledAndRepeatedSpritesRepeatInsteadOfStretching) {
   EXPECT_EQ(pixel(px, w, 160 - 8, 90 + 8), 0x00ff00u);
 }
 
+namespace {
+std::vector<std::string> becameVisible;
+struct VisibleByName : Component {
+  QUORK_COMPONENT(VisibleByName)
+  void onBecameVisible() override { becameVisible.push_back(gameObject()->name()); }
+};
+}  // namespace
+
+TEST(Render, TheCopyOfAVisibleObjectBecomesVisibleItself) {
+  Fixture f("copyvis");
+  f.camera(5);
+  auto* r = f.spriteAt("Thing", "Sprites/Red", {0, 0, 0});
+  r->gameObject()->addComponent<VisibleByName>();
+  RenderSystem rs(*f.engine, std::make_unique<NullBackend>());
+  rs.install(false);
+  becameVisible.clear();
+  f.engine->frame(1 / 60.f);
+  ASSERT_TRUE(r->isVisible());
+  GameObject* copy = f.engine->instantiate(r->gameObject());
+  auto* copied = copy->getComponent<SpriteRenderer>();
+  EXPECT_FALSE(copied->isVisible()) << "not yet drawn";
+  f.engine->frame(1 / 60.f);
+  EXPECT_TRUE(copied->isVisible());
+  EXPECT_EQ(becameVisible, (std::vector<std::string>{"Thing", "Thing(Clone)"}));
+}
+
 TEST(Render, VisibilityCallbacksFollowTheCameraViewWithTheNullBackEnd) {
   Fixture f("vis");
   f.camera(5);  // sees x in [-8.9, 8.9], y in [-5, 5]

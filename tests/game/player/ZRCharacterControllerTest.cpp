@@ -11,6 +11,11 @@ class CountingWeapon : public Weapon {
   int shots = 0;
   int playerStarts = 0;
   bool ammo = true;
+  template <class D>
+  static void describe(D& d) {
+    Weapon::describe(d);
+    d.field("ammo", &CountingWeapon::ammo);
+  }
   void Use(ZRCharacterMovement*) override { ++shots; }
   bool hasAmmo() override { return ammo; }
   void PlayerStart() override { ++playerStarts; }
