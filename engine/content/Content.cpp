@@ -2,14 +2,20 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Renderers.h"
 
 namespace engine {
 
@@ -55,7 +61,16 @@ float number(const json& j, const Where& w) {
   if (!j.is_number()) fail(w, "expected a number, found " + typeWord(j));
   double d = j.get<double>();
   if (!std::isfinite(d)) fail(w, "expected a finite number");
+  if (std::fabs(d) > double(std::numeric_limits<float>::max())) fail(w, "the number is too large for a float");
   return float(d);
+}
+
+// A whole number within [lo, hi]; a number beyond its field's range is an error, never wrapped.
+int64_t wholeNumber(const json& j, const Where& w, int64_t lo, int64_t hi) {
+  if (!j.is_number_integer()) fail(w, "expected a whole number, found " + typeWord(j));
+  bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(hi) : j.get<int64_t>() >= lo && j.get<int64_t>() <= hi;
+  if (!fits) fail(w, "the number is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+  return j.get<int64_t>();
 }
 
 glm::vec3 vec(const json& j, const Where& w, int minCount, int maxCount) {
@@ -92,11 +107,14 @@ bool parseHexColor(const std::string& s, Color& out) {
 // Reads content into described objects. References are resolved after the whole file is built.
 class SceneLoader {
  public:
+  static constexpr int kMaxDepth = 64;
   SceneLoader(Engine& e, std::string file) : engine_(e), file_(std::move(file)) {}
 
-  std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, const std::string& parentPath, bool isTemplate) {
+  std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, const std::string& parentPath, bool isTemplate,
+                                         int depth = 0) {
     Where w{file_, parentPath, ""};
     if (!j.is_object()) fail(w, "expected an object");
+    if (depth >= kMaxDepth) fail(w, "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
     std::string path = parentPath + "/" + (name.empty() ? "?" : name);
     w.object = path;
@@ -147,7 +165,7 @@ class SceneLoader {
       } else if (key == "children") {
         if (!value.is_array()) fail(fw, "expected an array of objects");
         for (auto& ch : value) {
-          auto child = buildObject(ch, o.get(), path, isTemplate);
+          auto child = buildObject(ch, o.get(), path, isTemplate, depth + 1);
           o->children_.push_back(std::move(child));
         }
       } else if (key == "template" || key == "comment") {
@@ -184,6 +202,33 @@ class SceneLoader {
       if (!f) fail(fw, "unknown field of " + type);
       readField(f->address(c), *f->type, value, fw);
     }
+    checkComponent(*c, path + " [" + type + "]");
+  }
+
+  // Values no engine component can work with: shapes and bodies without size or mass, and renderers
+  // on a sorting layer the project does not have.
+  void checkComponent(const Component& c, const std::string& shown) {
+    auto positive = [&](float v, const char* field) {
+      if (!(v > 0)) fail({file_, shown, field}, "must be above 0");
+    };
+    if (auto* rb = dynamic_cast<const Rigidbody2D*>(&c)) positive(rb->mass, "mass");
+    if (auto* box = dynamic_cast<const BoxCollider2D*>(&c)) {
+      positive(box->size.x, "size");
+      positive(box->size.y, "size");
+    }
+    if (auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) positive(circle->radius, "radius");
+    if (auto* r = dynamic_cast<const Renderer*>(&c)) {
+      if (sortingLayers_.empty()) {
+        sortingLayers_.push_back("Default");
+        std::string raw = engine_.project().rawSection("sortingLayers");
+        json list = raw.empty() ? json::array() : json::parse(raw, nullptr, false);
+        if (list.is_array())
+          for (auto& n : list)
+            if (n.is_string()) sortingLayers_.push_back(n.get<std::string>());
+      }
+      if (std::find(sortingLayers_.begin(), sortingLayers_.end(), r->sortingLayer) == sortingLayers_.end())
+        fail({file_, shown, "sortingLayer"}, "unknown sorting layer '" + r->sortingLayer + "'");
+    }
   }
 
   void readField(void* p, const FieldType& t, const json& v, const Where& w) {
@@ -193,12 +238,10 @@ class SceneLoader {
         *static_cast<bool*>(p) = v.get<bool>();
         break;
       case FieldKind::Int:
-        if (!v.is_number_integer()) fail(w, "expected a whole number");
-        *static_cast<int*>(p) = v.get<int>();
+        *static_cast<int*>(p) = int(wholeNumber(v, w, INT32_MIN, INT32_MAX));
         break;
       case FieldKind::Int64:
-        if (!v.is_number_integer()) fail(w, "expected a whole number");
-        *static_cast<int64_t*>(p) = v.get<int64_t>();
+        *static_cast<int64_t*>(p) = wholeNumber(v, w, INT64_MIN, INT64_MAX);
         break;
       case FieldKind::Float: *static_cast<float*>(p) = number(v, w); break;
       case FieldKind::Double: *static_cast<double*>(p) = number(v, w); break;
@@ -236,13 +279,18 @@ class SceneLoader {
           fail(w, "unknown value '" + s + "' (one of: " + names + ")");
         }
         if (!v.is_number_integer()) fail(w, "expected the name of a value");
-        t.setEnum(p, v.get<int>());
-        break;
+        int n = int(wholeNumber(v, w, INT32_MIN, INT32_MAX));
+        for (size_t i = 0; i < t.enumCount; ++i)
+          if (t.enumEntries[i].value == n) {
+            t.setEnum(p, n);
+            return;
+          }
+        fail(w, "no value is numbered " + std::to_string(n));
       }
       case FieldKind::LayerMask: {
         LayerMask m;
         if (v.is_number_integer()) {
-          m.value = v.get<uint32_t>();
+          m.value = uint32_t(wholeNumber(v, w, 0, UINT32_MAX));
         } else if (v.is_array()) {
           for (auto& n : v) {
             if (!n.is_string()) fail(w, "expected layer names");
@@ -349,6 +397,7 @@ class SceneLoader {
   std::string file_;
   std::vector<GameObject*> roots_;
   std::vector<Deferred> deferred_;
+  std::vector<std::string> sortingLayers_;
 };
 
 namespace {
@@ -403,7 +452,8 @@ void loadProjectSettings(Engine& engine, ProjectSettings& out) {
       }
     } else if (key == "fixedTimestep") {
       s.fixedTimestep = number(v, w);
-      if (!(s.fixedTimestep > 0)) fail(w, "must be above 0");
+      // a smaller step would take the physics many thousands of steps a frame
+      if (!(s.fixedTimestep >= 0.001f && s.fixedTimestep <= 1)) fail(w, "must be from 0.001 to 1 seconds");
     } else if (key == "gravity") {
       glm::vec3 g = vec(v, w, 2, 2);
       s.gravityX = g.x;

@@ -3,6 +3,8 @@
 //   {"pixelsPerUnit": 64, "sprites": {"name": {"rect": [x, y, w, h], "pivot": [px, py]}}}
 // with rect y from the top of the image and the pivot normalised, y from the bottom. Only the PNG
 // header is read here; the pixels are loaded by a back end that draws.
+#include <cmath>
+#include <cstdint>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -74,19 +76,30 @@ std::shared_ptr<Sprite> fromSheet(Engine& engine, const std::string& sheetBase, 
   auto e = sh.sprites.find(name);
   if (e == sh.sprites.end()) throw ContentError("sprite '" + path + "': no sprite '" + name + "' in '" + json + "'");
   auto s = std::make_shared<Sprite>();
+  int64_t rect[4] = {0, 0, 0, 0};
   try {
     auto r = e->at("rect");
-    s->x = r.at(0).get<int>();
-    s->y = r.at(1).get<int>();
-    s->w = r.at(2).get<int>();
-    s->h = r.at(3).get<int>();
-    if (e->contains("pivot")) s->pivot = {e->at("pivot").at(0).get<float>(), e->at("pivot").at(1).get<float>()};
+    if (!r.is_array() || r.size() != 4) throw std::runtime_error("\"rect\" must be [x, y, w, h]");
+    for (size_t i = 0; i < 4; ++i) {
+      if (!r.at(i).is_number_integer()) throw std::runtime_error("\"rect\" must hold whole numbers");
+      // read wide, so that a number near the integer limit cannot wrap into the image
+      if (r.at(i).is_number_unsigned() && r.at(i).get<uint64_t>() > uint64_t(INT32_MAX)) rect[i] = int64_t(INT32_MAX) + 1;
+      else rect[i] = r.at(i).get<int64_t>();
+    }
+    if (e->contains("pivot")) {
+      s->pivot = {e->at("pivot").at(0).get<float>(), e->at("pivot").at(1).get<float>()};
+      if (!std::isfinite(s->pivot.x) || !std::isfinite(s->pivot.y)) throw std::runtime_error("the pivot must be finite");
+    }
   } catch (const std::exception& ex) {
     throw ContentError("sprite '" + path + "' in '" + json + "': " + ex.what());
   }
-  if (s->w <= 0 || s->h <= 0 || s->x < 0 || s->y < 0 || s->x + s->w > sh.w || s->y + s->h > sh.h)
+  if (rect[2] <= 0 || rect[3] <= 0 || rect[0] < 0 || rect[1] < 0 || rect[0] + rect[2] > sh.w || rect[1] + rect[3] > sh.h)
     throw ContentError("sprite '" + path + "': rectangle lies outside the " + std::to_string(sh.w) + "x" +
                        std::to_string(sh.h) + " image '" + png + "'");
+  s->x = int(rect[0]);
+  s->y = int(rect[1]);
+  s->w = int(rect[2]);
+  s->h = int(rect[3]);
   s->imagePath = png;
   s->imageWidth = sh.w;
   s->imageHeight = sh.h;

@@ -72,6 +72,56 @@ TEST(Runner, BadContentStopsWithOneLineNamingFileObjectAndField) {
   }
 }
 
+TEST(Runner, HostileContentIsRefusedInOneLineNeverCrashesOrWraps) {
+  std::string deep = R"({"name": "G"})";
+  for (int i = 0; i < 20000; ++i) deep = R"({"name": "G", "children": [)" + deep + "]}";
+  struct Case {
+    std::string name;
+    std::string scene;
+    std::string expect;
+  } cases[] = {
+      {"deep", R"({"objects": [)" + deep + "]}", "objects are nested more than 64 deep"},
+      {"bigfloat", R"({"objects": [{"name": "G", "components": [{"type": "BoxCollider2D", "offset": [1e39, 0]}]}]})",
+       "/G [BoxCollider2D]: field 'offset': the number is too large for a float"},
+      {"bigint", R"({"objects": [{"name": "G", "components": [{"type": "Rigidbody2D", "constraints": 3000000000}]}]})",
+       "field 'constraints': the number is out of range"},
+      {"hugeint", R"({"objects": [{"name": "G", "components": [{"type": "Rigidbody2D", "constraints": 18446744073709551615}]}]})",
+       "field 'constraints': the number is out of range"},
+      {"enumnumber", R"({"objects": [{"name": "G", "components": [{"type": "Rigidbody2D", "bodyType": 7}]}]})",
+       "field 'bodyType': no value is numbered 7"},
+      {"sorting", R"({"objects": [{"name": "G", "components": [{"type": "SpriteRenderer", "sortingLayer": "Nowhere"}]}]})",
+       "field 'sortingLayer': unknown sorting layer 'Nowhere'"},
+      {"size", R"({"objects": [{"name": "G", "components": [{"type": "BoxCollider2D", "size": [0, 1]}]}]})",
+       "field 'size': must be above 0"},
+      {"negsize", R"({"objects": [{"name": "G", "components": [{"type": "BoxCollider2D", "size": [1, -2]}]}]})",
+       "field 'size': must be above 0"},
+      {"mass", R"({"objects": [{"name": "G", "components": [{"type": "Rigidbody2D", "mass": -1}]}]})",
+       "field 'mass': must be above 0"},
+      {"radius", R"({"objects": [{"name": "G", "components": [{"type": "CircleCollider2D", "radius": 0}]}]})",
+       "field 'radius': must be above 0"},
+      {"mask", R"({"objects": [{"name": "G", "components": [{"type": "AiFindEnemy", "targetRayCastLayers": -1}]}]})", "out of range"},
+  };
+  for (auto& c : cases) {
+    auto dir = contentWith(c.name, c.scene);
+    auto out = run({"--headless", "--content", dir.string(), "--scene", "Sandbox", "--frames", "1"});
+    EXPECT_EQ(out.code, 2) << c.name;
+    EXPECT_NE(out.err.find(c.expect), std::string::npos) << c.name << ": " << out.err;
+    EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1) << c.name << ": " << out.err;
+  }
+}
+
+TEST(Runner, APhysicsStepTooSmallToRunIsBadContent) {
+  auto dir = contentWith("step", R"({"objects": []})");
+  std::string project = slurp(dir / "project.json");
+  size_t at = project.find("\"fixedTimestep\": 0.02");
+  ASSERT_NE(at, std::string::npos);
+  project.replace(at, std::string("\"fixedTimestep\": 0.02").size(), "\"fixedTimestep\": 1e-9");
+  std::ofstream(dir / "project.json") << project;
+  auto out = run({"--headless", "--content", dir.string(), "--scene", "Sandbox", "--frames", "1"});
+  EXPECT_EQ(out.code, 2);
+  EXPECT_NE(out.err.find("project.json: fixedTimestep: must be from 0.001 to 1 seconds"), std::string::npos) << out.err;
+}
+
 TEST(Runner, BadArgumentsAndUnknownScenesExitWithTwo) {
   EXPECT_EQ(run({"--frobnicate"}).code, 2);
   EXPECT_EQ(run({"--frames", "ten"}).code, 2);

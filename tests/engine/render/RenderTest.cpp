@@ -253,6 +253,23 @@ struct VisibleByName : Component {
 };
 }  // namespace
 
+TEST(SpriteLoader, ARectangleNearTheIntegerLimitIsOutsideTheImageNotWrappedIntoIt) {
+  Fixture f("bigrect");
+  std::ofstream(f.dir / "Sprites/Sheet.json") << R"({"pixelsPerUnit": 32, "sprites": {
+      "wide": {"rect": [64, 16, 2147483647, 48]},
+      "far": {"rect": [2147483600, 0, 100, 10]},
+      "huge": {"rect": [0, 0, 99999999999, 10]},
+      "negative": {"rect": [-4294967295, 0, 10, 10]}}})";
+  for (const char* name : {"wide", "far", "huge", "negative"}) {
+    try {
+      f.sprite(std::string("Sprites/Sheet/") + name);
+      ADD_FAILURE() << name << " loaded";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("rectangle lies outside"), std::string::npos) << name << ": " << e.what();
+    }
+  }
+}
+
 TEST(Render, TheCopyOfAVisibleObjectBecomesVisibleItself) {
   Fixture f("copyvis");
   f.camera(5);
