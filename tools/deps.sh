@@ -5,7 +5,7 @@ packages=(cmake ninja-build g++ pkg-config libbox2d-dev libglm-dev nlohmann-json
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang libclang-rt-dev)
+  packages+=(clang libclang-rt-dev xvfb xdotool)
 fi
 missing=()
 for p in "${packages[@]}"; do
