@@ -45,7 +45,7 @@ void Collider2D::onDisable() {
 }
 
 void Collider2D::attach() {
-  if (fixture_ || !Engine::current()) return;
+  if (fixture_ || sweptShape_ || !Engine::current()) return;
   Physics2D& phys = Physics2D::get();
   Rigidbody2D* rb = nullptr;
   for (GameObject* o = gameObject(); o; o = o->parent())
@@ -53,7 +53,19 @@ void Collider2D::attach() {
       rb = r;
       break;
     }
-  if (rb && rb->isSwept()) return;  // a projectile's shape stays out of the world
+  if (rb && rb->isSwept()) {
+    // a projectile's shape stays out of the world: its sweep finds its contacts
+    attachedTo_ = rb;
+    alignas(16) char storage[sizeof(b2PolygonShape) > sizeof(b2CircleShape) ? sizeof(b2PolygonShape) : sizeof(b2CircleShape)];
+    b2Shape* shape = nullptr;
+    buildShape(rb->body(), nullptr, shape, storage);
+    if (shape->GetType() == b2Shape::e_circle) sweptShape_ = new b2CircleShape(*static_cast<b2CircleShape*>(shape));
+    else sweptShape_ = new b2PolygonShape(*static_cast<b2PolygonShape*>(shape));
+    shape->~b2Shape();
+    rb->sweptColliders().push_back(this);
+    phys.addSwept(this);
+    return;
+  }
   b2Body* body;
   if (rb) {
     body = rb->body();
@@ -82,8 +94,21 @@ void Collider2D::attach() {
 }
 
 void Collider2D::detach() {
-  if (!fixture_) return;
   Physics2D* phys = Engine::current() ? &Physics2D::get() : nullptr;
+  if (sweptShape_) {
+    Rigidbody2D* rb = attachedTo_;
+    delete sweptShape_;
+    sweptShape_ = nullptr;
+    attachedTo_ = nullptr;
+    if (rb) std::erase(rb->sweptColliders(), this);
+    if (phys) {
+      phys->removeSwept(this);
+      phys->colliderRemoved(this, rb);
+      phys->flushEvents();
+    }
+    return;
+  }
+  if (!fixture_) return;
   b2Body* body = fixture_->GetBody();
   b2Fixture* f = fixture_;
   fixture_ = nullptr;
@@ -97,7 +122,7 @@ void Collider2D::detach() {
     rb->applyMass();
   }
   if (phys) {
-    phys->colliderRemoved(this);
+    phys->colliderRemoved(this, rb);
     phys->flushEvents();
   }
 }
@@ -172,6 +197,30 @@ bool Collider2D::buildShape(b2Body* body, const glm::mat4*, b2Shape*& out, char*
 }
 
 void Collider2D::refreshShape() {
+  if (sweptShape_) {
+    Rigidbody2D* want = nullptr;
+    for (GameObject* o = gameObject(); o; o = o->parent())
+      if (auto* r = o->getComponent<Rigidbody2D>(); r && r->body()) {
+        want = r;
+        break;
+      }
+    if (want != attachedTo_ || !want->body()) {
+      rebuild();
+      return;
+    }
+    alignas(16) char storage[sizeof(b2PolygonShape) > sizeof(b2CircleShape) ? sizeof(b2PolygonShape) : sizeof(b2CircleShape)];
+    b2Shape* shape = nullptr;
+    buildShape(want->body(), nullptr, shape, storage);
+    if (shape->GetType() != sweptShape_->GetType()) {
+      shape->~b2Shape();
+      rebuild();
+      return;
+    }
+    if (shape->GetType() == b2Shape::e_circle) *static_cast<b2CircleShape*>(sweptShape_) = *static_cast<b2CircleShape*>(shape);
+    else *static_cast<b2PolygonShape*>(sweptShape_) = *static_cast<b2PolygonShape*>(shape);
+    shape->~b2Shape();
+    return;
+  }
   if (!fixture_) return;
   b2Body* body = fixture_->GetBody();
   // a collider that moved under another body (or lost its own) joins anew
@@ -218,6 +267,13 @@ void Collider2D::refilterIfLayerChanged() {
 
 Bounds2D Collider2D::bounds() const {
   Bounds2D b;
+  if (sweptShape_ && attachedTo_ && attachedTo_->body()) {
+    b2AABB tight;
+    sweptShape_->ComputeAABB(&tight, attachedTo_->body()->GetTransform(), 0);
+    b.min = {tight.lowerBound.x, tight.lowerBound.y};
+    b.max = {tight.upperBound.x, tight.upperBound.y};
+    return b;
+  }
   if (fixture_) {
     const b2AABB& box = fixture_->GetAABB(0);
     // the broad-phase box is padded; compute the tight one from the shape
@@ -267,7 +323,11 @@ const PhysicsMaterial2D* Collider2D::sharedMaterial() const {
   return &Physics2D::defaultMaterial();
 }
 
-bool Collider2D::overlapPoint(glm::vec2 p) const { return fixture_ && fixture_->TestPoint(b2Vec2(p.x, p.y)); }
+bool Collider2D::overlapPoint(glm::vec2 p) const {
+  if (sweptShape_ && attachedTo_ && attachedTo_->body())
+    return sweptShape_->TestPoint(attachedTo_->body()->GetTransform(), b2Vec2(p.x, p.y));
+  return fixture_ && fixture_->TestPoint(b2Vec2(p.x, p.y));
+}
 
 void BoxCollider2D::localShape(std::vector<glm::vec2>& pts, bool& isCircle, glm::vec2&, float&) const {
   glm::vec2 h = size * 0.5f;

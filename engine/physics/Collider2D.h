@@ -1,7 +1,8 @@
 #pragma once
 // Colliders: boxes, circles and convex polygons. A collider joins the nearest body in its object or
 // its parents, or gets a static body of its own. Scale, mirroring and the half turn used for facing
-// are baked into the shape.
+// are baked into the shape. On a swept body (a projectile) the shape stays out of Box2D's world: the
+// body's sweep and the overlap queries use it directly.
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -53,6 +54,8 @@ class Collider2D : public Component {
   const PhysicsMaterial2D* sharedMaterial() const;
   bool overlapPoint(glm::vec2 p) const;
   b2Fixture* fixture() const { return fixture_; }
+  // The shape in its swept body's frame, or null when the collider is not on a swept body.
+  const b2Shape* sweptShape() const { return sweptShape_; }
 
   void onEnable() override;
   void onDisable() override;
@@ -75,6 +78,7 @@ class Collider2D : public Component {
   bool buildShape(b2Body* body, const glm::mat4* bodyInverse, b2Shape*& out, char* storage) const;
   b2Body* ownStatic_ = nullptr;
   b2Fixture* fixture_ = nullptr;
+  b2Shape* sweptShape_ = nullptr;  // owned
   Rigidbody2D* attachedTo_ = nullptr;
   std::vector<glm::vec2> builtPoints_;
   float builtRadius_ = 0;

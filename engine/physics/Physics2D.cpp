@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <box2d/b2_collision.h>
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include "engine/core/Engine.h"
@@ -116,7 +118,7 @@ void Physics2D::syncTransforms() {
     if (!o) continue;
     if (auto* rb = o->getComponent<Rigidbody2D>(); rb && rb->body()) rb->pushTransform();
     for (auto* c : o->getComponents<Collider2D>())
-      if (c->fixture()) {
+      if (c->fixture() || c->sweptShape()) {
         c->refreshShape();
         c->refilterIfLayerChanged();
       }
@@ -125,7 +127,8 @@ void Physics2D::syncTransforms() {
 
 void Physics2D::simulate(float dt) {
   syncTransforms();
-  for (auto* rb : bodies_) rb->beforeStep();
+  ++step_;
+  for (auto* rb : bodies_) rb->beforeStep(step_);
   inStep_ = true;
   world_->Step(dt, 8, 3);
   inStep_ = false;
@@ -173,7 +176,7 @@ void Physics2D::simulate(float dt) {
 void Physics2D::sweepProjectiles() {
   sweptScratch_.clear();
   for (auto* rb : bodies_)
-    if (rb->isSwept() && rb->body()) sweptScratch_.emplace_back(rb);
+    if (rb->isSwept() && rb->body() && rb->sweptThisStep(step_)) sweptScratch_.emplace_back(rb);
   for (auto& r : sweptScratch_)
     if (Rigidbody2D* rb = r.get(); rb && rb->body() && rb->isSwept() && !rb->gameObject()->isBeingDestroyed()) sweep(rb);
 }
@@ -181,11 +184,9 @@ void Physics2D::sweepProjectiles() {
 namespace {
 struct AllRay : b2RayCastCallback {
   std::vector<RaycastHit2D>* out;
-  const Rigidbody2D* skip = nullptr;
   float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
     Collider2D* c = colliderOf(f);
     if (!c || !c->isActiveAndEnabled()) return -1;
-    if (skip && f->GetBody() == skip->body()) return -1;
     RaycastHit2D h;
     h.collider = c;
     h.point = {p.x, p.y};
@@ -201,98 +202,317 @@ void sortHits(std::vector<RaycastHit2D>& hits) {
     return a.collider->serial() < b.collider->serial();
   });
 }
-constexpr float kSweepSkin = 0.01f;  // a stopped body rests this far off the surface
+
+constexpr float kSweepSkin = 0.01f;        // a stopped body rests this far off the surface
+constexpr float kTouching = 0.001f;        // shapes this close count as touching
+constexpr float kKeepTouching = 0.025f;    // a held solid contact lasts while the shapes are this close
+constexpr int kMaxAdvance = 24;
+
+// A shape as the distance routine sees it: its core points and the radius around them. Polygons are
+// taken without Box2D's skin, so a shape meets a box where the box's outline is.
+struct Proxy {
+  b2DistanceProxy proxy;
+  float radius = 0;
+  explicit Proxy(const b2Shape* s) {
+    if (s->GetType() == b2Shape::e_circle) {
+      auto* c = static_cast<const b2CircleShape*>(s);
+      proxy.Set(&c->m_p, 1, 0);
+      radius = c->m_radius;
+    } else {
+      auto* p = static_cast<const b2PolygonShape*>(s);
+      proxy.Set(p->m_vertices, p->m_count, 0);
+    }
+  }
+};
+
+struct Gap {
+  float separation = 0;  // between the outlines; negative when they overlap
+  glm::vec2 normal{0};   // from the other shape towards this one; zero when the cores overlap
+  glm::vec2 point{0};    // on the other's outline
+};
+
+Gap gapBetween(const Proxy& self, const b2Transform& xs, const Proxy& other, const b2Transform& xo) {
+  b2DistanceInput in;
+  in.proxyA = self.proxy;
+  in.proxyB = other.proxy;
+  in.transformA = xs;
+  in.transformB = xo;
+  in.useRadii = false;
+  b2SimplexCache cache;
+  cache.count = 0;
+  b2DistanceOutput out;
+  b2Distance(&out, &cache, &in);
+  Gap g;
+  g.separation = out.distance - self.radius - other.radius;
+  glm::vec2 pa(out.pointA.x, out.pointA.y), pb(out.pointB.x, out.pointB.y);
+  if (out.distance > 1e-5f) {
+    g.normal = (pa - pb) / out.distance;
+    g.point = pb + g.normal * other.radius;
+  } else {
+    g.point = pb;
+  }
+  return g;
+}
+
+// Point and normal of two overlapping shapes whose cores overlap, as Box2D's contacts find them.
+bool overlapContact(const b2Shape* self, const b2Transform& xs, const b2Shape* other, const b2Transform& xo, Gap& g) {
+  b2Manifold m;
+  m.pointCount = 0;
+  bool selfCircle = self->GetType() == b2Shape::e_circle, otherCircle = other->GetType() == b2Shape::e_circle;
+  bool flip = false;
+  if (selfCircle && otherCircle) {
+    b2CollideCircles(&m, static_cast<const b2CircleShape*>(other), xo, static_cast<const b2CircleShape*>(self), xs);
+  } else if (selfCircle) {
+    b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(other), xo, static_cast<const b2CircleShape*>(self), xs);
+  } else if (otherCircle) {
+    b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(self), xs, static_cast<const b2CircleShape*>(other), xo);
+    flip = true;
+  } else {
+    b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(other), xo, static_cast<const b2PolygonShape*>(self), xs);
+  }
+  if (m.pointCount == 0) return false;
+  b2WorldManifold wm;
+  if (flip) wm.Initialize(&m, xs, self->m_radius, xo, other->m_radius);
+  else wm.Initialize(&m, xo, other->m_radius, xs, self->m_radius);
+  g.normal = flip ? -glm::vec2(wm.normal.x, wm.normal.y) : glm::vec2(wm.normal.x, wm.normal.y);
+  g.point = {wm.points[0].x, wm.points[0].y};
+  return true;
+}
+
+b2Transform at(const b2Transform& base, glm::vec2 p) {
+  b2Transform x = base;
+  x.p.Set(p.x, p.y);
+  return x;
+}
+
+// The first time in [0, tMax] at which the shape moving by `move` per unit time touches the other, by
+// conservative advancement: the gap of a translating convex shape is convex in time, so stepping by
+// gap / closing speed never passes the touch.
+bool timeOfImpact(const Proxy& self, const b2Transform& xs, glm::vec2 from, glm::vec2 move, float tMax, const Proxy& other,
+                  const b2Transform& xo, Gap gap, float& t) {
+  t = 0;
+  for (int i = 0; i < kMaxAdvance; ++i) {
+    if (gap.separation <= kTouching) return true;
+    float closing = -(move.x * gap.normal.x + move.y * gap.normal.y);
+    if (closing <= 1e-9f) return false;  // apart and not closing in
+    t += gap.separation / closing;
+    if (t > tMax) return false;
+    gap = gapBetween(self, at(xs, from + move * t), other, xo);
+  }
+  return gap.separation <= kSweepSkin;
+}
+
+struct SweptHit {
+  Collider2D* collider;
+  float t;  // 0: touched where the body started
+  Gap gap;
+  bool trigger;
+};
 }  // namespace
+
+void Physics2D::addSwept(Collider2D* c) { sweptColliders_.push_back(c); }
+void Physics2D::removeSwept(Collider2D* c) {
+  auto it = std::find(sweptColliders_.begin(), sweptColliders_.end(), c);
+  if (it == sweptColliders_.end()) return;
+  *it = sweptColliders_.back();
+  sweptColliders_.pop_back();
+}
+
+void Physics2D::holdSwept(uint64_t serial, int delta) {
+  auto& n = sweptHeld_[serial];
+  n += delta;
+  if (n <= 0) sweptHeld_.erase(serial);
+}
+
+void Physics2D::endSweptContacts(Rigidbody2D* rb) {
+  auto held = std::move(rb->sweptContacts());
+  rb->sweptContacts().clear();
+  for (auto& h : held) {
+    holdSwept(h.otherSerial, -1);
+    Collider2D* own = h.own.get();
+    Collider2D* other = h.other.get();
+    if (!other) continue;
+    Event e{h.trigger ? Event::TriggerExit : Event::CollisionExit, h.own, h.other, own, other};
+    pending_.push_back(std::move(e));
+  }
+  flushEvents();
+}
 
 void Physics2D::sweep(Rigidbody2D* rb) {
   Ref<Rigidbody2D> self(rb);
   GameObject* selfObject = rb->gameObject();
   Collider2D* own = nullptr;
-  for (auto* c : selfObject->getComponentsInChildren<Collider2D>(false))
-    if (c->isActiveAndEnabled() && c->getComponentInParent<Rigidbody2D>() == rb) {
-      own = c;
-      break;
-    }
-  auto& touching = rb->sweptTouching();
+  for (Collider2D* c : rb->sweptColliders()) {
+    if (c->isActiveAndEnabled() && (!own || c->serial() < own->serial())) own = c;
+  }
   if (!own) {
-    touching.clear();
+    endSweptContacts(rb);
     return;
   }
-  if (glm::vec2 moved = rb->position() - rb->sweptFrom(); moved.x * moved.x + moved.y * moved.y < 1e-12f)
-    return;  // a body at rest keeps what it touches
   Ref<Collider2D> ownRef(own);
-  glm::vec2 from = rb->sweptFrom();
-  glm::vec2 to = rb->position();
-  std::vector<Ref<Collider2D>> nowTouching;
-  std::vector<RaycastHit2D> hits;
-  glm::vec2 d = to - from;
-  float len = std::sqrt(d.x * d.x + d.y * d.y);
-  if (len > 1e-6f) {
-    AllRay cb;
-    cb.out = &hits;
-    cb.skip = rb;
-    // a little past the end, so a body resting on a surface keeps touching it
-    glm::vec2 end = to + d / len * (2 * kSweepSkin);
-    world_->RayCast(&cb, b2Vec2(from.x, from.y), b2Vec2(end.x, end.y));
-    sortHits(hits);
-  }
-  int layer = selfObject->layer();
-  for (auto& h : hits) {
-    Collider2D* other = h.collider;
-    if (!self || !ownRef || !rb->body() || selfObject->isBeingDestroyed()) break;
+  const b2Shape* ownShape = own->sweptShape();
+  Proxy ownProxy(ownShape);
+  const b2Transform base = rb->body()->GetTransform();
+  const glm::vec2 from = rb->sweptFrom();
+  const glm::vec2 to = rb->position();
+  const glm::vec2 move = to - from;
+  const float len = std::sqrt(move.x * move.x + move.y * move.y);
+  // a solid may be met a little past the end, so a body resting on a surface keeps touching it
+  const float tMaxSolid = len > 1e-6f ? 1 + 2 * kSweepSkin / len : 1;
+  const b2Transform xFrom = at(base, from);
+
+  b2AABB box, endBox;
+  ownShape->ComputeAABB(&box, xFrom, 0);
+  ownShape->ComputeAABB(&endBox, at(base, from + move * tMaxSolid), 0);
+  box.Combine(endBox);
+  box.lowerBound -= b2Vec2(kKeepTouching, kKeepTouching);
+  box.upperBound += b2Vec2(kKeepTouching, kKeepTouching);
+  struct Q : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    b2Body* selfBody;
+    bool ReportFixture(b2Fixture* f) override {
+      if (f->GetBody() != selfBody) found.push_back(f);
+      return true;
+    }
+  } q;
+  q.selfBody = rb->body();
+  world_->QueryAABB(&q, box);
+
+  const int layer = selfObject->layer();
+  std::vector<SweptHit> hits;
+  for (b2Fixture* f : q.found) {
+    Collider2D* other = colliderOf(f);
     if (!other || !other->isActiveAndEnabled()) continue;
+    auto type = f->GetShape()->GetType();
+    if (type != b2Shape::e_circle && type != b2Shape::e_polygon) continue;
     if (!engine_.layersCollide(layer, other->gameObject()->layer())) continue;
     if (ignored_.count(key(own, other))) continue;
     bool trigger = own->isTrigger || other->isTrigger;
-    Ref<Collider2D> otherRef(other);
-    bool wasTouching = std::find(touching.begin(), touching.end(), otherRef) != touching.end();
-    glm::vec2 vBefore = rb->velocity();
-    Rigidbody2D* otherRb = other->attachedRigidbody();
-    if (!wasTouching) {
-      Event e{trigger ? Event::TriggerEnter : Event::CollisionEnter, ownRef, otherRef, own, other};
-      if (!trigger) {
-        e.forA.contacts.push_back({h.point, h.normal});
-        e.forB.contacts.push_back({h.point, -h.normal});
-        e.forA.velocityBefore = vBefore;
-        e.forB.otherVelocityBefore = vBefore;
-        glm::vec2 ov = otherRb ? otherRb->velocity() : glm::vec2(0);
-        e.forA.otherVelocityBefore = ov;
-        e.forB.velocityBefore = ov;
+    Proxy otherProxy(f->GetShape());
+    const b2Transform& xo = f->GetBody()->GetTransform();
+    Gap g = gapBetween(ownProxy, xFrom, otherProxy, xo);
+    if (g.separation <= kTouching) {
+      if (g.normal == glm::vec2(0) && !overlapContact(ownShape, xFrom, f->GetShape(), xo, g)) {
+        g.point = from;
+        g.normal = len > 1e-6f ? -move / len : glm::vec2(0, 1);
       }
-      // the body stands at the contact while its callbacks run
-      if (!trigger) rb->setPosition(h.point + h.normal * kSweepSkin);
-      deliver(e, true);
-      deliver(e, false);
-    }
-    if (trigger) continue;
-    if (!self || !rb->body() || selfObject->isBeingDestroyed()) break;
-    if (!ownRef || !otherRef || ignored_.count(key(own, other))) {
-      if (!wasTouching) rb->setPosition(to);  // let through: the flight goes on along the ray
+      hits.push_back({other, 0, g, trigger});
       continue;
     }
-    nowTouching.push_back(otherRef);
+    float t;
+    if (len > 1e-6f && timeOfImpact(ownProxy, base, from, move, trigger ? 1 : tMaxSolid, otherProxy, xo, g, t)) {
+      g = gapBetween(ownProxy, at(base, from + move * t), otherProxy, xo);
+      if (g.normal == glm::vec2(0)) g.normal = -move / len;
+      hits.push_back({other, t, g, trigger});
+    }
+  }
+  std::sort(hits.begin(), hits.end(), [](const SweptHit& a, const SweptHit& b) {
+    if (a.t != b.t) return a.t < b.t;
+    return a.collider->serial() < b.collider->serial();
+  });
+
+  std::vector<SweptContact> held = std::move(rb->sweptContacts());
+  rb->sweptContacts().clear();
+  std::vector<SweptContact> now;
+  auto wasHeld = [&](const Ref<Collider2D>& o) {
+    return std::find_if(held.begin(), held.end(), [&](const SweptContact& h) { return h.other == o && h.own == ownRef; }) !=
+           held.end();
+  };
+  auto alive = [&] { return self && ownRef && rb->body() && !selfObject->isBeingDestroyed(); };
+  float stopAt = 2;      // a solid in force ends the flight there
+  glm::vec2 rest = to;   // where the body ends the step
+  for (auto& h : hits) {
+    if (h.t > stopAt) break;
+    if (!alive()) break;
+    Collider2D* other = h.collider;
+    Ref<Collider2D> otherRef(other);
+    // earlier callbacks may have removed, switched off or let through this one
+    if (!otherRef || !other->isActiveAndEnabled() || ignored_.count(key(own, other))) continue;
+    if (!engine_.layersCollide(layer, other->gameObject()->layer())) continue;
+    bool before = wasHeld(otherRef);
+    if (h.trigger) {
+      now.push_back({ownRef, otherRef, other->serial(), true});
+      Event e{before ? Event::TriggerStay : Event::TriggerEnter, ownRef, otherRef, own, other};
+      deliver(e, true);
+      deliver(e, false);
+      continue;
+    }
+    glm::vec2 vBefore = rb->velocity();
+    glm::vec2 contactPosition = h.t > 0 ? from + move * h.t + h.gap.normal * kSweepSkin : from;
+    if (!before) {
+      Event e{Event::CollisionEnter, ownRef, otherRef, own, other};
+      e.forA.contacts.push_back({h.gap.point, h.gap.normal});
+      e.forB.contacts.push_back({h.gap.point, -h.gap.normal});
+      e.forA.velocityBefore = vBefore;
+      e.forB.otherVelocityBefore = vBefore;
+      Rigidbody2D* otherRb = other->attachedRigidbody();
+      glm::vec2 ov = otherRb ? otherRb->velocity() : glm::vec2(0);
+      e.forA.otherVelocityBefore = ov;
+      e.forB.velocityBefore = ov;
+      // the body stands at the contact while its callbacks run
+      rb->setPosition(contactPosition);
+      deliver(e, true);
+      deliver(e, false);
+      if (!alive()) break;
+      if (!otherRef || !other->isActiveAndEnabled() || ignored_.count(key(own, other))) {
+        rb->setPosition(rest);  // let through: the flight goes on
+        continue;
+      }
+    }
+    now.push_back({ownRef, otherRef, other->serial(), false});
     glm::vec2 v = rb->velocity();
-    float into = v.x * h.normal.x + v.y * h.normal.y;
-    rb->setPosition(h.point + h.normal * kSweepSkin);
+    float into = v.x * h.gap.normal.x + v.y * h.gap.normal.y;
+    if (h.t == 0 && into >= 0) {
+      // already leaving what it started against: the flight goes on
+      if (!before) rb->setPosition(rest);
+      continue;
+    }
+    rest = contactPosition;
+    rb->setPosition(rest);
     if (into < 0) {
       const PhysicsMaterial2D* ma = own->sharedMaterial();
       const PhysicsMaterial2D* mb = other->sharedMaterial();
       float e = std::max(ma ? ma->bounciness : 0.0f, mb ? mb->bounciness : 0.0f);
-      rb->setVelocity(v - (1 + e) * into * h.normal);
+      rb->setVelocity(v - (1 + e) * into * h.gap.normal);
     }
-    break;
+    stopAt = h.t;
   }
-  if (!self) return;
-  // what stopped being crossed or touched ends
-  for (auto& t : touching) {
-    if (std::find(nowTouching.begin(), nowTouching.end(), t) != nowTouching.end()) continue;
-    Collider2D* other = t.get();
-    if (!other || !ownRef) continue;
-    Event e{Event::CollisionExit, ownRef, t, own, other};
+  if (!self) {
+    // removed at once by a callback: what it held ends for the other side
+    for (auto& h : held)
+      holdSwept(h.otherSerial, -1);
+    for (auto* list : {&held, &now})
+      for (auto& h : *list)
+        if (Collider2D* other = h.other.get())
+          pending_.push_back(Event{h.trigger ? Event::TriggerExit : Event::CollisionExit, h.own, h.other, nullptr, other});
+    return;
+  }
+  // held contacts not met again: a solid still beside the body is kept, the rest end
+  glm::vec2 end = rb->body() ? rb->position() : to;
+  for (auto& h : held) {
+    bool again = std::find_if(now.begin(), now.end(), [&](const SweptContact& n) { return n.other == h.other && n.own == h.own; }) !=
+                 now.end();
+    if (again) continue;
+    Collider2D* other = h.other.get();
+    Collider2D* heldOwn = h.own.get();
+    if (!h.trigger && other && heldOwn == own && ownRef && other->fixture() && other->isActiveAndEnabled() &&
+        !ignored_.count(key(own, other)) && engine_.layersCollide(layer, other->gameObject()->layer())) {
+      Gap g = gapBetween(ownProxy, at(base, end), Proxy(other->fixture()->GetShape()), other->fixture()->GetBody()->GetTransform());
+      if (g.separation <= kKeepTouching) {
+        now.push_back(h);
+        continue;
+      }
+    }
+    if (!other || !heldOwn) continue;
+    Event e{h.trigger ? Event::TriggerExit : Event::CollisionExit, h.own, h.other, heldOwn, other};
     deliver(e, true);
     deliver(e, false);
   }
-  if (self) rb->sweptTouching() = std::move(nowTouching);
+  for (auto& h : held)
+    holdSwept(h.otherSerial, -1);
+  if (!self) return;
+  for (auto& n : now) holdSwept(n.otherSerial, 1);
+  rb->sweptContacts() = std::move(now);
 }
 
 void Physics2D::flushEvents() {
@@ -338,7 +558,39 @@ void Physics2D::onEndContact(b2Fixture* fa, b2Fixture* fb) {
   pending_.push_back(std::move(e));
 }
 
-void Physics2D::colliderRemoved(Collider2D* c) {
+void Physics2D::colliderRemoved(Collider2D* c, Rigidbody2D* body) {
+  // contacts of swept bodies: the body's own collider, or one a swept body holds
+  if (body && body->isSwept()) {
+    auto& list = body->sweptContacts();
+    Ref<Collider2D> ref(c);
+    for (auto it = list.begin(); it != list.end();) {
+      if (!(it->own == ref)) {
+        ++it;
+        continue;
+      }
+      holdSwept(it->otherSerial, -1);
+      if (Collider2D* other = it->other.get())
+        pending_.push_back(Event{it->trigger ? Event::TriggerExit : Event::CollisionExit, ref, it->other, c, other});
+      it = list.erase(it);
+    }
+  }
+  if (sweptHeld_.count(c->serial())) {
+    Ref<Collider2D> ref(c);
+    for (auto* rb : bodies_) {
+      if (!rb->isSwept()) continue;
+      auto& list = rb->sweptContacts();
+      for (auto it = list.begin(); it != list.end();) {
+        if (!(it->other == ref)) {
+          ++it;
+          continue;
+        }
+        if (Collider2D* own = it->own.get())
+          pending_.push_back(Event{it->trigger ? Event::TriggerExit : Event::CollisionExit, it->own, ref, own, c});
+        it = list.erase(it);
+      }
+    }
+    sweptHeld_.erase(c->serial());
+  }
   // trigger pairs with a collider that lost its fixture without an end (its body went first)
   for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
     if (it->first.a == c->serial() || it->first.b == c->serial()) {
@@ -390,6 +642,7 @@ void Physics2D::deliver(const Event& e, bool sideA) {
       case Event::CollisionExit: c->onCollisionExit2D(col); break;
       case Event::TriggerEnter: c->onTriggerEnter2D(other); break;
       case Event::TriggerExit: c->onTriggerExit2D(other); break;
+      case Event::TriggerStay: c->onTriggerStay2D(other); break;
     }
   }
 }
@@ -437,6 +690,17 @@ std::vector<Collider2D*> overlapShape(const b2Shape& shape, const b2Transform& x
     if (!queryable(c, mask)) continue;
     if (!b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) continue;
     if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+  }
+  // the shapes of projectiles, outside the world
+  for (Collider2D* c : currentPhysics->sweptColliders()) {
+    if (!queryable(c, mask)) continue;
+    Rigidbody2D* rb = c->attachedRigidbody();
+    if (!rb || !rb->body()) continue;
+    const b2Transform& bx = rb->body()->GetTransform();
+    b2AABB cb;
+    c->sweptShape()->ComputeAABB(&cb, bx, 0);
+    if (!b2TestOverlap(box, cb)) continue;
+    if (b2TestOverlap(&shape, 0, c->sweptShape(), 0, xf, bx)) out.push_back(c);
   }
   std::sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) { return a->serial() < b->serial(); });
   return out;

@@ -1,6 +1,7 @@
 #pragma once
 // 2D physics over Box2D: the world, layer filtering, buffered contacts dispatched after each step,
 // and queries by layer mask that also see trigger colliders.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -94,19 +95,25 @@ class Physics2D {
   void unregisterBody(Rigidbody2D* rb);
   void onBeginContact(b2Fixture* a, b2Fixture* b, bool touchingSensor);
   void onEndContact(b2Fixture* a, b2Fixture* b);
-  void colliderRemoved(Collider2D* c);
-  // Contacts of swept bodies: after the step each one casts a ray from where it stood before the step
-  // to where it stands now and gets the enter calls of what it crossed, nearest first, as solid contacts
-  // with the ray's point and normal (triggers are crossed with trigger enters). A solid contact that is
-  // still in force when the callbacks return (not ignored, the body not removed, its velocity not turned
-  // away) stops the body at the point and takes the velocity into the surface away, with the
-  // bounciness of the two materials. A body that keeps touching a collider gets no new enter for it;
-  // the exit comes at the first step without that contact.
+  void colliderRemoved(Collider2D* c, Rigidbody2D* body = nullptr);
+  // Contacts of swept bodies. After the step each one moves its shape (its first collider) from where
+  // it stood before the step to where it stands now, against the world as it stands after the step.
+  // What its shape overlaps or touches where it started comes first, then what the moving shape meets,
+  // nearest first, as solid contacts with the point on the other's surface and the normal towards the
+  // body (triggers get enter, then a stay at each further step of overlap, and an exit). A solid contact
+  // that is still in force when the callbacks return (not ignored, the body not removed) stops the body
+  // there and takes the velocity into the surface away, with the bounciness of the two materials; what
+  // lies beyond it is not reached. A body that keeps touching a collider gets no new enter for it; the
+  // exit comes at the first step that ends apart from it, or when either collider goes away.
   void sweepProjectiles();
+  void endSweptContacts(Rigidbody2D* rb);  // exits for all it holds
+  void addSwept(Collider2D* c);
+  void removeSwept(Collider2D* c);
+  const std::vector<Collider2D*>& sweptColliders() const { return sweptColliders_; }
 
  private:
   struct Event {
-    enum Kind { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit } kind;
+    enum Kind { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit, TriggerStay } kind;
     Ref<Collider2D> a, b;
     Collider2D* rawA = nullptr;  // valid while a removal is dispatching its exits
     Collider2D* rawB = nullptr;
@@ -120,6 +127,7 @@ class Physics2D {
   };
   static PairKey key(const Collider2D* a, const Collider2D* b);
   void sweep(Rigidbody2D* rb);
+  void holdSwept(uint64_t serial, int delta);
 
   Engine& engine_;
   std::unique_ptr<b2World> world_;
@@ -129,6 +137,9 @@ class Physics2D {
   std::unique_ptr<Filter> filter_;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Ref<Rigidbody2D>> sweptScratch_;
+  std::map<uint64_t, int> sweptHeld_;
+  std::vector<Collider2D*> sweptColliders_;  // the shapes of swept bodies, for the overlap queries  // serial of a collider -> how many swept contacts hold it
+  uint64_t step_ = 0;
   std::vector<Event> pending_;
   // touching trigger pairs, in the order they began, for stay callbacks
   std::map<PairKey, std::pair<Ref<Collider2D>, Ref<Collider2D>>> triggerPairs_;

@@ -48,6 +48,8 @@ void Rigidbody2D::createBody() {
   body_ = phys.world()->CreateBody(&def);
   phys.registerBody(this);
   frozenPosition_ = pose.position;
+  sweptFrom_ = pose.position;
+  sweptVelocity_ = initialVelocity_;
   // colliders below this body move onto it
   for (auto* c : gameObject()->getComponentsInChildren<Collider2D>(false))
     if (c->isActiveAndEnabled() && !c->isDestroying() && c->attachedRigidbody() == this) c->rebuild();
@@ -61,6 +63,7 @@ void Rigidbody2D::destroyBody() {
   std::vector<Collider2D*> attached;
   for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
     attached.push_back(reinterpret_cast<Collider2D*>(f->GetUserData().pointer));
+  attached.insert(attached.end(), sweptColliders_.begin(), sweptColliders_.end());
   for (auto* c : attached) c->detach();
   body_ = nullptr;
   if (phys) {
@@ -68,6 +71,8 @@ void Rigidbody2D::destroyBody() {
     phys->world()->DestroyBody(b);
     phys->flushEvents();
   }
+  sweptContacts_.clear();
+  sweptColliders_.clear();
   // colliders that stay behind become static or join another body
   for (auto* c : attached)
     if (c->isActiveAndEnabled() && !c->isDestroying()) c->attach();
@@ -98,6 +103,7 @@ void Rigidbody2D::pushTransform() {
     mirrored_ = pose.mirrored;
     for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
       reinterpret_cast<Collider2D*>(f->GetUserData().pointer)->refreshShape();
+    for (auto* c : std::vector<Collider2D*>(sweptColliders_)) c->refreshShape();
   }
 }
 
@@ -109,9 +115,10 @@ void Rigidbody2D::pullTransform() {
   t.setWorldPoseFromPhysics(glm::vec3(p.x, p.y, old.z), rotationFromBody(body_->GetAngle(), mirrored_));
 }
 
-void Rigidbody2D::beforeStep() {
+void Rigidbody2D::beforeStep(uint64_t step) {
   if (!body_ || body_->GetType() == b2_staticBody) return;
   if (swept) {
+    sweptStep_ = step;
     b2Vec2 p = body_->GetPosition();
     b2Vec2 v = body_->GetLinearVelocity();
     sweptFrom_ = {p.x, p.y};
@@ -242,8 +249,9 @@ void Rigidbody2D::setConstraints(int flags) {
 }
 void Rigidbody2D::setSwept(bool on) {
   if (swept == on) return;
+  if (body_) Physics2D::get().endSweptContacts(this);
   swept = on;
-  sweptTouching_.clear();
+  sweptContacts_.clear();
   if (!body_) return;
   for (auto* c : gameObject()->getComponentsInChildren<Collider2D>(false))
     if (c->isActiveAndEnabled() && !c->isDestroying() && c->getComponentInParent<Rigidbody2D>() == this) c->rebuild();

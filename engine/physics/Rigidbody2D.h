@@ -12,6 +12,13 @@ namespace engine {
 
 class Collider2D;
 
+// A contact a swept body holds from one step to the next: solid until it ends, or a trigger overlap.
+struct SweptContact {
+  Ref<Collider2D> own, other;
+  uint64_t otherSerial = 0;
+  bool trigger = false;
+};
+
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 template <>
 struct EnumNames<RigidbodyType2D> {
@@ -32,8 +39,9 @@ class Rigidbody2D : public Component {
   float angularDrag = 0.05f;
   int constraints = FreezeNone;
   bool continuous = false;
-  // A swept body is a projectile: it moves by its velocity without a shape in the world and finds its
-  // contacts each step with a ray from where it was to where it is (Physics2D::sweepProjectiles).
+  // A swept body is a projectile: its shape is seen by overlap queries (not by rays) but takes part in
+  // no solver contact; each step it finds its contacts by moving its shape from where it was to where
+  // it is (Physics2D::sweepProjectiles).
   bool swept = false;
   std::string material;
 
@@ -41,8 +49,8 @@ class Rigidbody2D : public Component {
   // A copy takes the designer values; its body is made when it is enabled.
   Rigidbody2D(const Rigidbody2D& o)
       : Component(o), bodyType(o.bodyType), mass(o.mass), gravityScale(o.gravityScale), linearDrag(o.linearDrag),
-        angularDrag(o.angularDrag), constraints(o.constraints), continuous(o.continuous), material(o.material),
-        initialVelocity_(o.initialVelocity_) {}
+        angularDrag(o.angularDrag), constraints(o.constraints), continuous(o.continuous), swept(o.swept),
+        material(o.material), initialVelocity_(o.initialVelocity_) {}
 
   template <class D>
   static void describe(D& d) {
@@ -84,9 +92,12 @@ class Rigidbody2D : public Component {
   void wakeUp();
 
   b2Body* body() const { return body_; }
-  // Where a swept body stood before the current step, and the colliders it touched at the last one.
+  // Where a swept body stood before the current step, and what it touched or overlapped at the last one.
   glm::vec2 sweptFrom() const { return sweptFrom_; }
-  std::vector<Ref<Collider2D>>& sweptTouching() { return sweptTouching_; }
+  std::vector<SweptContact>& sweptContacts() { return sweptContacts_; }
+  std::vector<Collider2D*>& sweptColliders() { return sweptColliders_; }  // in the order they joined
+  // The body took part in the step being finished (it existed when the step began).
+  bool sweptThisStep(uint64_t step) const { return sweptStep_ == step; }
   bool mirrored() const { return mirrored_; }
 
   void onEnable() override;
@@ -96,7 +107,7 @@ class Rigidbody2D : public Component {
   // Internal
   void pushTransform();        // object pose -> body
   void pullTransform();        // body -> object pose
-  void beforeStep();
+  void beforeStep(uint64_t step = 0);
   void afterStep();
   void applyMass();
 
@@ -109,7 +120,9 @@ class Rigidbody2D : public Component {
   glm::vec2 initialVelocity_{0};
   glm::vec2 sweptFrom_{0};
   glm::vec2 sweptVelocity_{0};
-  std::vector<Ref<Collider2D>> sweptTouching_;
+  uint64_t sweptStep_ = 0;
+  std::vector<SweptContact> sweptContacts_;
+  std::vector<Collider2D*> sweptColliders_;
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 // Projectiles: the common bullet with damage, knock-back, piercing and bouncing, the pickups' hook on
 // player bullets, status effects, and the bullet variants of the weapons. Bullets are swept bodies
-// (engine/physics): each physics step a ray from the last position to the new one finds their contacts,
-// so no speed a weapon gives them lets them pass a thin wall.
+// (engine/physics): each physics step their shape is moved from the last position to the new one and
+// meets what it overlaps where it starts and what it crosses on the way, so no speed a weapon gives
+// them lets them pass a thin wall, a shot fired from inside a target hits it, and a character that
+// walks onto a slow one is hit.
 #include <functional>
 #include <memory>
 #include <vector>
