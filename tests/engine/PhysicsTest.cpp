@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestWorld.h"
 
 using namespace engine;
@@ -68,25 +70,64 @@ class Crusher : public Component {
   template <class D>
   static void describe(D&) {}
   void onCollisionEnter2D(const Collision2D& c) override {
+    testing_support::journal().push_back("crush " + c.gameObject->name());
     if (immediate) Engine::instance().destroyImmediate(c.gameObject);
     else Engine::instance().destroy(c.gameObject);
   }
 };
 
+// Writes its object's contacts to the journal, which outlives the object.
+class ContactJournal : public Component {
+  QUORK_COMPONENT(ContactJournal)
+ public:
+  template <class D>
+  static void describe(D&) {}
+  void onCollisionEnter2D(const Collision2D& c) override {
+    testing_support::journal().push_back(gameObject()->name() + " enter " + c.gameObject->name());
+  }
+  void onCollisionExit2D(const Collision2D& c) override {
+    testing_support::journal().push_back(gameObject()->name() + " exit " + c.gameObject->name());
+  }
+};
+
 TEST_F(EngineTest, DestroyingInsideAContactCallbackIsSafeBothWays) {
   for (bool immediate : {false, true}) {
+    SCOPED_TRACE(immediate);
+    auto& journal = testing_support::journal();
+    journal.clear();
     auto* ground = box("Ground", {0, -0.5f}, {20, 1}, false, "StaticCollision");
     ground->addComponent<Crusher>()->immediate = immediate;
+    auto* floor = box("Floor", {30, -0.5f}, {20, 1}, false, "StaticCollision");
+    // A and B land on the crusher and C on the plain floor in the same step
     auto* a = box("A", {0, 1}, {1, 1}, true, "DynamicCollision");
     auto* b = box("B", {3, 1}, {1, 1}, true, "DynamicCollision");
-    auto* log = b->addComponent<ContactLog>();
-    Ref<GameObject> ra(a), rb(b);
+    auto* c = box("C", {30, 1}, {1, 1}, true, "DynamicCollision");
+    for (auto* o : {a, b, c}) o->addComponent<ContactJournal>();
+    Ref<GameObject> ra(a), rb(b), rc(c);
     frames(60);
-    EXPECT_FALSE(ra) << immediate;
-    EXPECT_FALSE(rb) << immediate;
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rb);
+    ASSERT_TRUE(rc);
     EXPECT_EQ(Physics2D::overlapCircleAll({0, 0.5f}, 2, e().maskFromNames({"DynamicCollision"})).size(), 0u);
-    (void)log;
+    // each crushed body is crushed once and hears its own side of that contact once, with no exit from
+    // its removal; removed at once it hears nothing after; the contact of the third, delivered after
+    // both removals in the same step, is not lost
+    for (std::string name : {"A", "B"}) {
+      auto crush = std::find(journal.begin(), journal.end(), "crush " + name);
+      ASSERT_NE(crush, journal.end()) << name;
+      EXPECT_EQ(std::count(journal.begin(), journal.end(), "crush " + name), 1) << name;
+      EXPECT_EQ(std::count(journal.begin(), journal.end(), name + " exit Ground"), 0) << name;
+      if (immediate) {
+        for (auto it = crush + 1; it != journal.end(); ++it) EXPECT_NE(it->rfind(name + " ", 0), 0u) << *it;
+      } else {
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), name + " enter Ground"), 1) << name;
+      }
+    }
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "C enter Floor"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "C exit Floor"), 0);
     e().destroyImmediate(ground);
+    e().destroyImmediate(floor);
+    e().destroyImmediate(c);
   }
 }
 

@@ -16,17 +16,21 @@ TEST_F(ShotsTest, ABouncingBulletFliesStraightBackAndIsSpentAtTheNextWall) {
   Ref<GameObject> shot(b->gameObject());
   float lowestX = 0;
   glm::vec2 backVelocity{0};
+  glm::vec3 lastSeen{0};
   for (int i = 0; i < 60 && shot; ++i) {
     advance(1, 1.0f / 60);
     if (!shot) break;
-    lowestX = std::min(lowestX, shot->transform().position().x);
+    lastSeen = shot->transform().position();
+    lowestX = std::min(lowestX, lastSeen.x);
     if (b->rb2d->velocity().x < 0) backVelocity = b->rb2d->velocity();
   }
   EXPECT_FALSE(shot);
   EXPECT_FLOAT_EQ(backVelocity.x, -30);  // straight back: both components turned
   EXPECT_FLOAT_EQ(backVelocity.y, -10);
-  EXPECT_LT(lowestX, -4.5f);
-  EXPECT_EQ(b, b);
+  // it ended at the left wall's face (x = -4.9), seen last within one frame's flight of it: not let
+  // through, not bounced again, not ended somewhere on the way
+  EXPECT_GT(lowestX, -4.9f);
+  EXPECT_LT(lastSeen.x, -4.9f + 30.0f / 60 + 0.05f);
 }
 
 TEST_F(ShotsTest, APiercingBulletDamagesAsManyEnemiesAsItMayPierceAndIsSpentOnTheLast) {
