@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderSystem.h"
 #include "engine/runner/Runner.h"
 #include "persistence/SaveInspector.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     std::fputs(parsed.message.c_str(), parsed.exitCode ? stderr : stdout);
     return parsed.exitCode;
   }
+  engine::installPresentation();  // the window layer, so that a missing display is found before anything starts
   return engine::runGame(parsed.options);
 }

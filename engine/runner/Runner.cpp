@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "engine/content/Content.h"
@@ -45,15 +47,47 @@ bool parseNumber(const std::string& s, T& out) {
 }  // namespace
 
 void setWindowLoop(WindowLoop loop) { windowLoop = std::move(loop); }
+namespace {
+std::function<bool()> windowPreflight;
+}
+void setWindowPreflight(std::function<bool()> preflight) { windowPreflight = std::move(preflight); }
 void setHeadlessSetup(HeadlessSetup setup) { headlessSetup = std::move(setup); }
 void setAfterRun(AfterRun hook) { afterRun = std::move(hook); }
 void addGameSetup(GameSetup setup) { gameSetups().push_back(std::move(setup)); }
 
 std::string usageText() {
-  return "usage: quork [--headless] [--scene NAME] [--frames N | --seconds S] [--fixed-dt S] [--seed N]\n"
-         "             [--data-dir DIR] [--content DIR] [--input FILE] [--dump FILE] [--screenshot FILE]\n"
-         "             [--windowed | --fullscreen] [--help] [--version]\n"
-         "       quork save list|get KEY|set KEY TYPE VALUE [--retype] [--data-dir DIR]\n";
+  return "usage: quork [options]\n"
+         "       quork save list|get KEY|set KEY TYPE VALUE [--data-dir DIR]\n"
+         "\n"
+         "  --headless         run without a window or sound (for tests and scripts)\n"
+         "  --scene NAME       start in scene NAME instead of the first scene of the project\n"
+         "  --frames N         headless: run N frames, then quit (default 600)\n"
+         "  --seconds S        headless: run S seconds of frames, then quit\n"
+         "  --fixed-dt S       headless: the length of one frame, 0.001 to 0.3333 seconds (default 1/60)\n"
+         "  --seed N           seed the random generator; the same seed and input repeat a run exactly\n"
+         "  --data-dir DIR     keep the save file and settings in DIR (default ~/.local/share/quork)\n"
+         "  --content DIR      read the project, scenes and templates from DIR\n"
+         "  --input FILE       play the input script FILE (see below)\n"
+         "  --record FILE      write what the player did as an input script to FILE, headed by the seed\n"
+         "  --check            load every scene and template and list every content error, one a line\n"
+         "  --dump FILE        write every object and its fields, and the log, as JSON to FILE at the end\n"
+         "  --screenshot FILE  write the last frame as a PNG to FILE\n"
+         "  --windowed         open a window (the default)\n"
+         "  --fullscreen       open full screen (F11 toggles)\n"
+         "  --help             show this text\n"
+         "  --version          show the version\n"
+         "\n"
+         "Input script: one action a line, T in seconds of game time; lines starting with # are comments.\n"
+         "  T press NAME            hold button NAME (Jump, Fire1, Fire2, SwitchWeapon, ...; an on-screen\n"
+         "                          button of that name is held by a finger too)\n"
+         "  T release NAME          let go of button NAME\n"
+         "  T axis NAME VALUE       set axis NAME (Horizontal, Vertical) to VALUE in -1..1\n"
+         "  T key KEYNAME down|up   press or release a keyboard key\n"
+         "  T click /Path/To/Button click an interface button\n"
+         "  T pause | T resume      pause or resume the application\n"
+         "  seed N                  (first line, optional) the seed the run was recorded with\n"
+         "\n"
+         "Exit codes: 0 ok, 1 runtime failure, 2 bad arguments or bad content.\n";
 }
 
 std::string defaultDataDir() {
@@ -127,6 +161,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       uint64_t s = 0;
       if (!value(v) || !parseNumber(v, s)) return fail("--seed needs a whole number");
       o.seed = s;
+      o.seedSet = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a directory");
     } else if (a == "--content") {
@@ -135,6 +170,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.inputFile) || o.inputFile.empty()) return fail("--input needs a file");
     } else if (a == "--dump") {
       if (!value(o.dumpFile) || o.dumpFile.empty()) return fail("--dump needs a file");
+    } else if (a == "--record") {
+      if (!value(o.recordFile) || o.recordFile.empty()) return fail("--record needs a file");
+    } else if (a == "--check") {
+      o.check = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile) || o.screenshotFile.empty()) return fail("--screenshot needs a file");
     } else {
@@ -151,8 +190,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 }
 
 namespace {
-std::vector<Input::Action> readScript(const std::string& file) {
-  if (file.empty()) return {};
+struct Script {
+  std::vector<Input::Action> actions;
+  std::optional<uint64_t> seed;  // "seed N" and "scene NAME" lines before the first action
+  std::string scene;
+};
+
+Script readScript(const std::string& file) {
+  Script script;
+  if (file.empty()) return script;
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) throw std::runtime_error("the input script '" + file + "' is a folder");
   std::ifstream in(file);
@@ -160,11 +206,38 @@ std::vector<Input::Action> readScript(const std::string& file) {
   std::stringstream ss;
   ss << in.rdbuf();
   if (in.bad()) throw std::runtime_error("cannot read the input script '" + file + "'");
+  // The header lines become comments, so that the parser's line numbers stay those of the file.
+  std::string text = ss.str(), out;
+  std::istringstream lines(text);
+  std::string line;
+  bool header = true;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    std::istringstream ls(line);
+    std::string word, arg;
+    ls >> word;
+    if (header && (word == "seed" || word == "scene")) {
+      if (!(ls >> arg)) throw std::runtime_error(file + ": line " + std::to_string(number) + ": " + word + " needs a value");
+      if (word == "scene") {
+        script.scene = arg;
+      } else {
+        uint64_t seed = 0;
+        if (!parseNumber(arg, seed)) throw std::runtime_error(file + ": line " + std::to_string(number) + ": bad seed '" + arg + "'");
+        script.seed = seed;
+      }
+      out += "#" + line + "\n";
+      continue;
+    }
+    if (!word.empty() && word[0] != '#') header = false;
+    out += line + "\n";
+  }
   try {
-    return Input::parseScript(ss.str());
+    script.actions = Input::parseScript(out);
   } catch (const std::exception& e) {
     throw std::runtime_error(file + ": " + e.what());
   }
+  return script;
 }
 
 // Content loading and scene set-up report bad content as ContentError; a run that cannot start for
@@ -173,6 +246,32 @@ struct BadArgument : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 }  // namespace
+
+// What the player held each frame (named buttons and axes), as script lines.
+struct InputRecorder {
+  std::map<std::string, bool> buttons;
+  std::map<std::string, float> axes;
+  std::string lines;
+  void sample(double now) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.17g", now);
+    for (auto& [name, binding] : Input::bindings()) {
+      bool held = Input::getButton(name);
+      bool& was = buttons[name];
+      if (held != was) lines += std::string(t) + (held ? " press " : " release ") + name + "\n";
+      was = held;
+      float v = Input::getAxisRaw(name);
+      if (v == 1 && held) v = 0;  // a held button reads 1 as an axis; its press says it
+      float& old = axes[name];
+      if (v != old) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.9g", double(v));
+        lines += std::string(t) + " axis " + name + " " + value + "\n";
+      }
+      old = v;
+    }
+  }
+};
 
 Session::Session(const RunOptions& options) : options_(options) {
   Log::setEcho(options.echoLog);
@@ -183,11 +282,16 @@ Session::Session(const RunOptions& options) : options_(options) {
   cfg.legacyDataDir = cfg.dataDir + "/persistent";
   cfg.seed = options.seed;
   cfg.headless = options.headless;
+  Script script;
   try {
-    script_ = std::make_unique<InputScript>(readScript(options.inputFile));
+    script = readScript(options.inputFile);
   } catch (const std::runtime_error& e) {
     throw BadArgument(e.what());
   }
+  if (script.seed && !options.seedSet) cfg.seed = options_.seed = *script.seed;
+  if (!script.scene.empty() && options.scene.empty()) options_.scene = script.scene;
+  script_ = std::make_unique<InputScript>(std::move(script.actions));
+  if (!options.recordFile.empty()) recorder_ = std::make_unique<InputRecorder>();
 
   Input::reset();
   engine_ = std::make_unique<Engine>(cfg);
@@ -205,17 +309,21 @@ Session::Session(const RunOptions& options) : options_(options) {
   }
   bool headless = options.headless || !windowLoop;
   if (headless && headlessSetup) headlessSetup(engine, options);
-  std::string first = options.scene.empty() ? engine.project().scenes.front().name : options.scene;
+  std::string first = options_.scene.empty() ? engine.project().scenes.front().name : options_.scene;
   if (engine.sceneIndex(first) < 0) throw BadArgument("unknown scene '" + first + "'");
   InputScript* player = script_.get();
-  engine.frameHooks().insert(engine.frameHooks().begin(), Engine::FrameHooks{[player, &engine] {
-                                                                               for (auto& a : player->apply(engine, Time::state().frameTime))
-                                                                                 if (a.verb == "click") UiInput::click(a.name);
-                                                                                 else if (a.verb == "press" || a.verb == "release")
-                                                                                   UiInput::hold(a.name, a.verb == "press");
-                                                                               Input::beginFrame();
-                                                                             },
-                                                                             {}});
+  InputRecorder* recorder = recorder_.get();
+  engine.frameHooks().insert(engine.frameHooks().begin(),
+                             Engine::FrameHooks{[player, recorder, &engine] {
+                                                  double now = Time::state().frameTime;
+                                                  for (auto& a : player->apply(engine, now))
+                                                    if (a.verb == "click") UiInput::click(a.name);
+                                                    else if (a.verb == "press" || a.verb == "release")
+                                                      UiInput::hold(a.name, a.verb == "press");
+                                                  if (recorder) recorder->sample(now);
+                                                  Input::beginFrame();
+                                                },
+                                                {}});
   engine.loadSceneNow(first);
 }
 
@@ -242,15 +350,81 @@ void Session::finishRun() {
   if (afterRun) afterRun(*engine_, options_);
 }
 
-void Session::close() {
-  if (closed_) return;
+bool Session::close() {
+  if (closed_) return true;
   closed_ = true;
   finishRun();
   engine_->applicationPause(true);
   engine_->quit();
+  if (!recorder_) return true;
+  std::ofstream out(options_.recordFile);
+  out << "# recorded by quork " << QUORK_VERSION << "; replay with quork --input " << options_.recordFile << "\n";
+  out << "seed " << options_.seed << "\n";
+  if (!options_.scene.empty()) out << "scene " << options_.scene << "\n";
+  out << recorder_->lines;
+  out.flush();
+  if (!out) {
+    std::fprintf(stderr, "quork: cannot write the recording '%s'\n", options_.recordFile.c_str());
+    return false;
+  }
+  return true;
+}
+
+void loadSceneFile(Engine& engine, const std::string& file, Scene& scene);  // Content.cpp
+
+int checkContent(const RunOptions& options) {
+  Log::setEcho(false);
+  EngineConfig cfg;
+  if (!options.contentDir.empty()) cfg.contentDir = options.contentDir;
+  cfg.dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+  cfg.headless = true;
+  int errors = 0;
+  auto report = [&](const std::string& line) {
+    std::fprintf(stderr, "content error: %s\n", line.c_str());
+    ++errors;
+  };
+  Input::reset();
+  Engine engine(cfg);
+  try {
+    engine.loadProject();
+  } catch (const ContentError& e) {
+    report(e.what());
+    return 2;  // nothing else can be read without the project
+  }
+  // Every scene of the project, without running it, then every template file.
+  for (const SceneEntry& entry : engine.project().scenes) {
+    try {
+      Scene scene;
+      loadSceneFile(engine, entry.file, scene);
+    } catch (const ContentError& e) {
+      report(e.what());
+    }
+  }
+  std::error_code ec;
+  std::filesystem::path templates = std::filesystem::path(cfg.contentDir) / "templates";
+  std::vector<std::string> paths;
+  for (auto it = std::filesystem::recursive_directory_iterator(templates, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+    std::string rel = std::filesystem::relative(it->path(), templates).replace_extension().generic_string();
+    paths.push_back(rel);
+  }
+  std::sort(paths.begin(), paths.end());
+  for (const std::string& path : paths) {
+    try {
+      engine.loadTemplate(path);
+    } catch (const ContentError& e) {
+      report(e.what());
+    }
+  }
+  engine.quit();
+  if (errors == 0) std::printf("content: %zu scenes and %zu templates, no errors\n", engine.project().scenes.size(), paths.size());
+  return errors ? 2 : 0;
 }
 
 int runGame(const RunOptions& options) {
+  if (options.check) return checkContent(options);
+  if (!options.headless && windowLoop && windowPreflight && !windowPreflight()) return 1;
   try {
     Session session(options);
     Engine& engine = session.engine();
@@ -267,7 +441,7 @@ int runGame(const RunOptions& options) {
     session.finishRun();
     std::string dump = options.dumpFile.empty() ? std::string() : session.dump();
     // leaving the game pauses it first, as a phone does, so the save file gets what is still marked
-    session.close();
+    if (!session.close()) code = 1;
     if (!options.dumpFile.empty()) {
       std::ofstream out(options.dumpFile);
       out << dump << "\n";

@@ -24,6 +24,9 @@ struct RunOptions {
   std::string inputFile;
   std::string dumpFile;
   std::string screenshotFile;
+  std::string recordFile;  // --record: the player's input as a script, written at the end
+  bool seedSet = false;    // --seed was given (it wins over a script's seed)
+  bool check = false;      // --check: list every content error and stop
   bool echoLog = true;
 };
 
@@ -41,6 +44,10 @@ std::string defaultDataDir();
 // Runs the game; returns the process exit code (0 ok, 1 runtime failure, 2 bad arguments or content).
 // Errors are printed to stderr as one line.
 int runGame(const RunOptions& options);
+
+// --check: loads every scene and template of the content and prints every content error, one a line
+// to `err`; returns 2 when there was any, else 0.
+int checkContent(const RunOptions& options);
 
 // One headless run of the game from its first scene to its end, in steps that a caller drives: what
 // runGame does headless, opened by the constructor and closed by close() or the destructor. The
@@ -65,13 +72,14 @@ class Session {
   // The end of the run's frames: writes the screenshot when one was asked for. Once; close() calls it too.
   void finishRun();
   // Leaves the game as a run ends: finishRun, then pause (the save file gets what is still marked) and
-  // quit. Once.
-  void close();
+  // quit, then writes the recording. Once. False when the recording could not be written.
+  bool close();
 
  private:
   RunOptions options_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<class InputScript> script_;
+  std::unique_ptr<struct InputRecorder> recorder_;
   bool finished_ = false;
   bool closed_ = false;
 };
@@ -79,6 +87,9 @@ class Session {
 // Set by the presentation layer: opens a window and runs the loop there; returns the exit code.
 using WindowLoop = std::function<int(Engine&, const RunOptions&)>;
 void setWindowLoop(WindowLoop loop);
+// Set by the presentation layer: false (having said why) when no window can be opened. A windowed run
+// asks it before anything else starts.
+void setWindowPreflight(std::function<bool()> preflight);
 // Set by the presentation layer: prepares headless rendering/audio (screenshot support).
 using HeadlessSetup = std::function<void(Engine&, const RunOptions&)>;
 void setHeadlessSetup(HeadlessSetup setup);

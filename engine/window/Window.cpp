@@ -45,27 +45,32 @@ std::string screenshotName(const RunOptions& o) {
   return p.string();
 }
 
-int windowLoop(Engine& engine, const RunOptions& o) {
+// Whether a window can be opened at all; says why not on stderr. Runs before anything else of the game
+// starts, so that the reason is the first thing the player reads.
+bool windowPreflight() {
   const char* noDisplay = "quork: no display to open a window on (%s); run ./play --headless (or quork --headless) to play without one\n";
   auto unset = [](const char* v) { return !std::getenv(v) || !*std::getenv(v); };
   if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
     std::fprintf(stderr, noDisplay, "neither DISPLAY nor WAYLAND_DISPLAY is set");
-    return 1;
+    return false;
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, noDisplay, SDL_GetError());
-    return 1;
+    return false;
   }
-  {
-    // SDL falls back to its invisible drivers when there is no display; only take them when asked for
-    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      std::fprintf(stderr, noDisplay, ("only the " + driver + " video driver is available").c_str());
-      return 1;
-    }
+  // SDL falls back to its invisible drivers when there is no display; only take them when asked for
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::fprintf(stderr, noDisplay, ("only the " + driver + " video driver is available").c_str());
+    return false;
   }
+  return true;
+}
+
+int windowLoop(Engine& engine, const RunOptions& o) {
+  if (!windowPreflight()) return 1;
   // Keys, pads and pointers reach the input layer; mouse buttons and fingers also reach the interface.
   initSdlInput();
   int inputListener = window::addEventListener([](const SDL_Event& e) {
@@ -229,6 +234,7 @@ void setWindowMapping(float pixelsPerPoint, glm::vec2 origin) {
 
 void installPresentation() {
   setWindowLoop(windowLoop);
+  setWindowPreflight(windowPreflight);
   setHeadlessSetup(headlessSetup);
   setAfterRun(afterRun);
 }

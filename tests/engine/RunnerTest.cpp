@@ -184,6 +184,61 @@ TEST(Runner, TheSandboxCrateComesToRestAndTwoRunsWithTheSameSeedAndScriptDumpThe
   EXPECT_NE(a.find("Crate entered TriggerZone"), std::string::npos);
 }
 
+TEST(Runner, ARecordedRunReplaysToTheSameDump) {
+  fs::path dir = fs::path(::testing::TempDir()) / "runner-record";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "script.txt") << "0.1 press Jump\n0.5 axis Horizontal 1\n1.0 release Jump\n1.5 axis Horizontal -0.5\n"
+                                       "2.0 axis Horizontal 0\n";
+  auto out = run({"--headless", "--scene", "Sandbox", "--seconds", "3", "--seed", "9", "--data-dir", (dir / "data").string(),
+                  "--input", (dir / "script.txt").string(), "--record", (dir / "rec.txt").string(), "--dump",
+                  (dir / "a.json").string()});
+  ASSERT_EQ(out.code, 0) << out.err;
+  std::string recording = slurp(dir / "rec.txt");
+  EXPECT_NE(recording.find("\nseed 9\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("\nscene Sandbox\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find(" press Jump\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find(" axis Horizontal -0.5\n"), std::string::npos) << recording;
+  // The recording alone, with neither seed nor scene on the command line, repeats the run.
+  out = run({"--headless", "--seconds", "3", "--data-dir", (dir / "data").string(), "--input", (dir / "rec.txt").string(),
+             "--record", (dir / "again.txt").string(), "--dump", (dir / "b.json").string()});
+  ASSERT_EQ(out.code, 0) << out.err;
+  EXPECT_EQ(slurp(dir / "a.json"), slurp(dir / "b.json"));
+  EXPECT_EQ(slurp(dir / "again.txt").substr(slurp(dir / "again.txt").find('\n')),
+            recording.substr(recording.find('\n')));
+}
+
+TEST(Runner, CheckListsEveryContentErrorOneALine) {
+  auto dir = contentWith("check", R"({"objects": [{"name": "G", "components": [{"type": "BoxCollider2D", "size": [0, 1]}]}]})");
+  std::ofstream(dir / "templates/Broken.json") << R"({"name": "Broken", "components": [{"type": "NoSuchThing"}]})";
+  std::ofstream(dir / "templates/AlsoBroken.json") << R"({"name": "B", "components": [{"type": "Rigidbody2D", "mass": 0}]})";
+  auto out = run({"--check", "--content", dir.string()});
+  EXPECT_EQ(out.code, 2);
+  EXPECT_NE(out.err.find("scenes/Sandbox.json: /G [BoxCollider2D]: field 'size': must be above 0\n"), std::string::npos) << out.err;
+  EXPECT_NE(out.err.find("templates/Broken.json: /Broken: field 'components': unknown component type 'NoSuchThing'\n"),
+            std::string::npos)
+      << out.err;
+  EXPECT_NE(out.err.find("templates/AlsoBroken.json"), std::string::npos) << out.err;
+  EXPECT_EQ(out.err.find("templates/Box.json"), std::string::npos) << "a good template is no error";
+  // The real content has none.
+  auto good = run({"--check"});
+  EXPECT_EQ(good.code, 0) << good.err;
+}
+
+TEST(Runner, HelpSaysWhatEveryOptionDoesAndListsTheScriptActions) {
+  auto parsed = engine::parseCommandLine({"--help"});
+  for (const char* option : {"--headless", "--scene", "--frames", "--seconds", "--fixed-dt", "--seed", "--data-dir",
+                             "--content", "--input", "--record", "--check", "--dump", "--screenshot", "--windowed",
+                             "--fullscreen", "--version"}) {
+    size_t at = parsed.message.find(std::string("  ") + option + " ");
+    ASSERT_NE(at, std::string::npos) << option;
+    std::string line = parsed.message.substr(at, parsed.message.find('\n', at) - at);
+    EXPECT_GT(line.size(), std::string(option).size() + 12) << "says what " << option << " does";
+  }
+  for (const char* action : {"press NAME", "release NAME", "axis NAME VALUE", "key KEYNAME", "click", "pause", "resume"})
+    EXPECT_NE(parsed.message.find(action), std::string::npos) << action;
+}
+
 TEST(Runner, ABadInputScriptNamesItsLine) {
   fs::path dir = fs::path(::testing::TempDir()) / "runner-script";
   fs::create_directories(dir);
