@@ -43,11 +43,8 @@ class LayoutScenario : public Scenario {
 
   engine::Camera* camera() { return get<engine::Camera>(eng().findWithTag("MainCamera")); }
 
-  // What is drawn of a character (all its sprites), projected through the main camera onto the
-  // screen. False when none of it is in view.
-  bool drawnOnScreen(engine::GameObject* o, engine::UiRect& out) {
-    engine::Camera* cam = camera();
-    if (!cam || !o) return false;
+  // What is drawn of a character: the world rectangle around all its sprites.
+  static engine::RenderBounds drawn(engine::GameObject* o) {
     engine::RenderBounds b;
     for (engine::SpriteRenderer* s : o->getComponentsInChildren<engine::SpriteRenderer>()) {
       engine::RenderBounds sb = s->bounds();
@@ -55,13 +52,24 @@ class LayoutScenario : public Scenario {
       b.add(sb.min);
       b.add(sb.max);
     }
-    if (b.empty) return false;
-    glm::vec2 v0 = cam->viewMin(), v1 = cam->viewMax();
+    return b;
+  }
+  // A world rectangle on a screen that shows the world from v0 to v1.
+  static engine::UiRect project(const engine::RenderBounds& b, glm::vec2 v0, glm::vec2 v1) {
     auto sx = [&](float x) { return (x - v0.x) / (v1.x - v0.x) * float(kW); };
     auto sy = [&](float y) { return (v1.y - y) / (v1.y - v0.y) * float(kH); };
-    out = {sx(b.min.x), sy(b.max.y), sx(b.max.x) - sx(b.min.x), sy(b.min.y) - sy(b.max.y)};
-    engine::UiRect screen{0, 0, float(kW), float(kH)};
-    return overlap(out, screen);
+    return {sx(b.min.x), sy(b.max.y), sx(b.max.x) - sx(b.min.x), sy(b.min.y) - sy(b.max.y)};
+  }
+
+  // What is drawn of a character, projected through the main camera onto the screen. False when none
+  // of it is in view.
+  bool drawnOnScreen(engine::GameObject* o, engine::UiRect& out) {
+    engine::Camera* cam = camera();
+    if (!cam || !o) return false;
+    engine::RenderBounds b = drawn(o);
+    if (b.empty) return false;
+    out = project(b, cam->viewMin(), cam->viewMax());
+    return overlap(out, engine::UiRect{0, 0, float(kW), float(kH)});
   }
 
   // Checks each character of `tag` that is in view against every button; counts the checks made.
@@ -139,6 +147,50 @@ TEST_F(LayoutScenario, Desert1AFreedHostageRunsOffInFullView) {
   });
   EXPECT_TRUE(freed);
   EXPECT_GT(seen, 30) << "the hostage ran off in view";
+}
+
+// The same for every enemy and hostage placed in the level, seen from anywhere on the ground: the
+// camera keeps the offset from the player it has at the start, the player stands on the start's ground
+// or on the enemy's own, and each enemy ahead of the player (and each hostage, wherever it is) that is
+// wholly in view is clear of every button.
+TEST_F(LayoutScenario, Desert1NoEnemyAheadAndNoHostageIsCoveredFromAnywhereOnTheGround) {
+  open("Desert1");
+  run(1.0);
+  engine::GameObject* p = player();
+  ASSERT_NE(p, nullptr);
+  engine::Camera* cam = camera();
+  ASSERT_NE(cam, nullptr);
+  glm::vec2 offset = cam->position() - position(p);
+  glm::vec2 half = (cam->viewMax() - cam->viewMin()) * 0.5f;
+  auto bs = buttons();
+  ASSERT_FALSE(bs.empty());
+  engine::UiRect screen{0, 0, float(kW), float(kH)};
+  auto inside = [&](const engine::UiRect& r) {
+    return r.x >= 0 && r.y >= 0 && r.x + r.width <= screen.width && r.y + r.height <= screen.height;
+  };
+  int checked = 0, objects = 0;
+  for (const char* tag : {"Enemy", "Hostage"}) {
+    bool ahead = std::string(tag) == "Enemy";
+    for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) {
+      engine::RenderBounds b = drawn(o);
+      if (b.empty) continue;
+      ++objects;
+      for (float py : {position(p).y, b.min.y}) {
+        for (float px = b.min.x - 2 * half.x; px <= b.max.x + 2 * half.x; px += 0.25f) {
+          if (ahead && px > b.min.x) continue;
+          glm::vec2 c = glm::vec2(px, py) + offset;
+          engine::UiRect r = project(b, c - half, c + half);
+          if (!inside(r)) continue;
+          ++checked;
+          for (auto& [name, br] : bs)
+            ASSERT_FALSE(overlap(r, br)) << name << " " << text(br) << " covers " << o->name() << " " << text(r)
+                                         << " seen from a player at (" << px << ", " << py << ")";
+        }
+      }
+    }
+  }
+  EXPECT_GT(objects, 20) << "the enemies and the hostage of the level";
+  EXPECT_GT(checked, 1000);
 }
 
 // Every enemy kind, and the hostage, draws a body of its own: over a few seconds of standing in the
