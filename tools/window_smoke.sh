@@ -49,7 +49,7 @@ export DISPLAY=":$(tr -d '[:space:]' <"$out/display")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # --- the game: it ends itself after the given seconds; timeout is the guard if it hangs ---
-seconds=12
+seconds=9
 timeout -k 5 $((seconds + 30)) "$quork" --windowed --scene Desert1 --seconds "$seconds" --data-dir "$out/data" \
   --dump "$out/dump.json" --screenshot "$out/exit.png" >"$out/stdout.log" 2>"$out/stderr.log" &
 game_pid=$!
