@@ -26,6 +26,12 @@ class Recorder : public Component {
   void start() override { note("start"); }
   void update() override {
     note("update");
+    if (GameObject* t = spawnOnUpdate.get()) {
+      spawnOnUpdate = nullptr;
+      GameObject* copy = Engine::instance().instantiate(t);
+      copy->setActive(true);
+      note("copied " + copy->name());
+    }
     if (destroySelfInUpdate) Engine::instance().destroy(gameObject());
   }
   void lateUpdate() override { note("late"); }
@@ -111,15 +117,18 @@ TEST_F(EngineTest, ObjectsCopiedDuringAFrameStartOnTheNextFrame) {
   auto* o = e().createObject("A");
   auto* a = o->addComponent<Recorder>();
   a->label = "a";
+  auto* b = e().createObject("B")->addComponent<Recorder>();
+  b->label = "b";
   frames(1);
   take();
-  GameObject* copy = e().instantiate(tmpl);
-  copy->setActive(true);
-  EXPECT_EQ(copy->name(), "T(Clone)");
-  EXPECT_EQ(take(), (V{"copy:awake", "copy:enable"}));
+  a->spawnOnUpdate = tmpl;
+  frames(1);
+  // Made inside a's update: created and enabled at once, but no first-frame call and no update or
+  // late update in the frame that made it, though objects after it still update.
+  EXPECT_EQ(take(), (V{"a:update", "copy:awake", "copy:enable", "a:copied T(Clone)", "b:update", "a:late", "b:late"}));
   frames(1);
   // first-frame calls of the frame run before its updates
-  EXPECT_EQ(take(), (V{"copy:start", "a:update", "copy:update", "a:late", "copy:late"}));
+  EXPECT_EQ(take(), (V{"copy:start", "a:update", "b:update", "copy:update", "a:late", "b:late", "copy:late"}));
 }
 
 TEST_F(EngineTest, DestroyIsDeferredToFrameEndAndDisablesEverythingBeforeDestroying) {

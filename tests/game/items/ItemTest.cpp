@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "combat/Weapon.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/ZRGameHandler.h"
@@ -240,8 +241,43 @@ TEST_F(ItemTest, PerksOnTheHandlerAndCappedMovement) {
   EXPECT_FLOAT_EQ(v.jumpStrength, 115);
   ItemPerk::raiseJump(v, 5);
   EXPECT_FLOAT_EQ(v.jumpStrength, 130);
-  EXPECT_FLOAT_EQ(ItemPerk::shootSpeedDivisor(1), 1);
-  EXPECT_FLOAT_EQ(ItemPerk::shootSpeedDivisor(3), 1.2f);
+}
+
+// The shoot-speed perk divides the cooldowns of both of its holder's weapons by (L - 1) x 0.1 + 1.
+TEST_F(ItemTest, TheShootSpeedPerkDividesBothWeaponsCooldowns) {
+  struct Case {
+    int level;
+    float divisor;
+  } cases[] = {{1, 1.0f}, {3, 1.2f}, {5, 1.4f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    ZRPlayerController* holder = makeHolder("Player");
+    auto* rifle = makeItem<WeaponBullet, ItemInfoAmmo>("rifle", true, [](WeaponBullet& w, ItemInfoAmmo&) { w.cooldown = 0.1f; });
+    auto* pistol = makeItem<WeaponBullet>("pistol", true, [](WeaponBullet& w, ItemInfoSingle&) { w.cooldown = 0.3f; });
+    holder->primaryWeapon = rifle;
+    holder->secondaryWeapon = pistol;
+    saveLevel("quickTrigger", c.level);
+    auto* perk = makeItem<ItemPerk>("quickTrigger", true, [](ItemPerk& p, ItemInfoSingle&) {
+      p.perktype = ItemPerk::PERKTYPE::SHOOTSPEED;
+    });
+    perk->holder = holder;
+    perk->applyPerk();
+    EXPECT_FLOAT_EQ(rifle->cooldown, 0.1f / c.divisor);
+    EXPECT_FLOAT_EQ(pistol->cooldown, 0.3f / c.divisor);
+  }
+  // A holder with one weapon, and a perk with no holder, change what there is and nothing else.
+  ZRPlayerController* holder = makeHolder("Player");
+  auto* rifle = makeItem<WeaponBullet, ItemInfoAmmo>("rifle", true, [](WeaponBullet& w, ItemInfoAmmo&) { w.cooldown = 0.1f; });
+  holder->primaryWeapon = rifle;
+  saveLevel("quickTrigger", 3);
+  auto* perk = makeItem<ItemPerk>("quickTrigger", true, [](ItemPerk& p, ItemInfoSingle&) {
+    p.perktype = ItemPerk::PERKTYPE::SHOOTSPEED;
+  });
+  perk->applyPerk();
+  EXPECT_FLOAT_EQ(rifle->cooldown, 0.1f);
+  perk->holder = holder;
+  perk->applyPerk();
+  EXPECT_FLOAT_EQ(rifle->cooldown, 0.1f / 1.2f);
 }
 
 }  // namespace

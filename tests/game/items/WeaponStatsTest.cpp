@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "combat/Weapon.h"
+#include "combat/WeaponKinds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "items/Item.h"
@@ -14,39 +16,36 @@
 
 namespace {
 
-class PanelWeapon : public Item {
-  QUORK_COMPONENT(PanelWeapon)
- public:
-  void Use(ZRCharacterMovement*) override {}
-};
-
 class WeaponStatsTest : public ::testing::Test {
  protected:
   engine::Engine eng;
   ZRSaveData* save = nullptr;
   WeaponStats* panel = nullptr;
-  std::map<std::string, WeaponStats::WeaponFigures> weapons;
 
   void SetUp() override {
     save = eng.createObject("SaveData")
                ->addComponent<ZRSaveData>("/data", "", std::make_shared<persistence::MemorySaveFileSystem>());
     panel = eng.createObject("Panel")->addComponent<WeaponStats>();
-    WeaponStats::weaponFiguresOf = [this](ItemInfo& r) -> std::optional<WeaponStats::WeaponFigures> {
-      if (!r.linkedItem) return std::nullopt;
-      auto it = weapons.find(r.linkedItem->identifier);
-      if (it == weapons.end()) return std::nullopt;
-      return it->second;
-    };
   }
-  void TearDown() override { WeaponStats::weaponFiguresOf = nullptr; }
 
-  ItemInfo& record(const std::string& identifier, ItemInfo::CATEGORY category, int savedLevel) {
+  // A shop record whose linked item is a real weapon (a template-like object: both on one object), with
+  // the level saved for it. The panel reads its figures through the weapons' own lookup.
+  template <class W = WeaponBullet>
+  ItemInfo& weaponRecord(const std::string& identifier, ItemInfo::CATEGORY category, int savedLevel, float baseDamage,
+                         float cooldown, float spray, int maxAmmo, float maxDistance) {
     engine::GameObject* o = eng.createObject(identifier);
+    o->setActive(false);
     auto* info = o->addComponent<ItemInfoSingle>();
-    auto* item = o->addComponent<PanelWeapon>();
-    item->identifier = identifier;
-    info->linkedItem = item;
+    auto* w = o->addComponent<W>();
+    w->identifier = identifier;
+    w->baseDamage = baseDamage;
+    w->cooldown = cooldown;
+    w->sprayValue = spray;
+    w->maxAmmo = maxAmmo;
+    w->maxDistance = maxDistance;
+    info->linkedItem = w;
     info->category = category;
+    o->setActive(true);
     save->saveValue(SaveKeys::itemLevelKey(identifier), int32_t(savedLevel));
     return *info;
   }
@@ -56,39 +55,45 @@ class WeaponStatsTest : public ::testing::Test {
   }
 };
 
-TEST_F(WeaponStatsTest, FiguresAtTheSavedLevelWithAndWithoutModification) {
-  weapons["rifle"] = {"rifle", 10, 0.5f, true, 0.5f, 30, 12.5f, std::nullopt};
-  panel->setWeaponStats(record("rifle", ItemInfo::CATEGORY::RIFLES, 1));
+TEST_F(WeaponStatsTest, TheFiguresOfARealWeaponAtItsSavedLevel) {
+  ASSERT_TRUE(WeaponStats::weaponFiguresOf) << "the weapons install their figure lookup";
+  panel->setWeaponStats(weaponRecord("rifle", ItemInfo::CATEGORY::RIFLES, 1, 10, 0.5f, 0.5f, 30, 12.5f));
   EXPECT_EQ(texts(), "19.0/s 2.0/s 2.0 30 12.5m");
 
-  weapons["rifle"].modification = WeaponStats::ModificationFactors{1.5f, 0.8f, 2, 1.5f, 2};
-  panel->setWeaponStats(record("rifle", ItemInfo::CATEGORY::RIFLES, 1));
-  EXPECT_EQ(texts(), "35.6/s 2.5/s 1.0 45 25.0m");
+  // Level 3: damage x 1.25, fire rate x 1.25; a pistol without spread shows "max" and an endless magazine.
+  panel->setWeaponStats(weaponRecord("uzi", ItemInfo::CATEGORY::PISTOLS, 3, 2, 0.1f, 0, 50, 8));
+  EXPECT_EQ(texts(), "25.0/s 12.5/s max inf 8.0m");
 
-  weapons["uzi"] = {"uzi", 2, 0.1f, true, 0, 50, 8, std::nullopt};
-  panel->setWeaponStats(record("uzi", ItemInfo::CATEGORY::PISTOLS, 3));
-  EXPECT_EQ(panel->sprayText, "max");
-  EXPECT_EQ(panel->ammoText, "inf");
-  EXPECT_EQ(panel->speedText, "12.5/s");
-  weapons["uzi"].modification = WeaponStats::ModificationFactors{1, 1, 2, 1, 1};
-  panel->setWeaponStats(record("uzi", ItemInfo::CATEGORY::PISTOLS, 3));
-  EXPECT_EQ(panel->sprayText, "max");
-}
-
-TEST_F(WeaponStatsTest, UnownedShowsQuestionMarksAndOtherRecordsChangeNothing) {
-  weapons["rocket"] = {"rocket", 50, 2, false, 0, 0, 0, std::nullopt};
-  panel->setWeaponStats(record("rocket", ItemInfo::CATEGORY::HEAVY, 0));
-  EXPECT_EQ(texts(), "? ? ? ? ?");
-  panel->setWeaponStats(record("medipack", ItemInfo::CATEGORY::ITEM, 1));  // not a weapon
-  EXPECT_EQ(texts(), "? ? ? ? ?");
-}
-
-TEST_F(WeaponStatsTest, QuorkblasterCountsDoubleAndShowsTheWallet) {
   SaveKeys::addQuorkCoins(42);
-  weapons["quorkblaster"] = {"quorkblaster", 5, 1, true, 0.25f, 10, 20, std::nullopt};
-  panel->setWeaponStats(record("quorkblaster", ItemInfo::CATEGORY::RIFLES, 1));
-  EXPECT_EQ(panel->damageText, "9.5/s");
-  EXPECT_EQ(panel->ammoText, "42");
+  panel->setWeaponStats(
+      weaponRecord<WeaponQuorkblaster>("quorkblaster", ItemInfo::CATEGORY::RIFLES, 1, 5, 1, 0.25f, 10, 20));
+  EXPECT_EQ(panel->damageText, "9.5/s") << "the quorkblaster counts double";
+  EXPECT_EQ(panel->ammoText, "42") << "and shows the wallet";
+}
+
+// The figures of a modified weapon (the modifications fill them in once they are built).
+TEST_F(WeaponStatsTest, AModificationScalesTheFigures) {
+  WeaponStats::WeaponFigures rifle{"rifle", 10, 0.5f, true, 0.5f, 30, 12.5f, WeaponStats::ModificationFactors{1.5f, 0.8f, 2, 1.5f, 2}};
+  panel->showFigures(rifle, 1, ItemInfo::CATEGORY::RIFLES);
+  EXPECT_EQ(texts(), "35.6/s 2.5/s 1.0 45 25.0m");
+  WeaponStats::WeaponFigures shotgun{"shotgun", 10, 0.5f, true, 0.5f, 8, 6, WeaponStats::ModificationFactors{}};
+  panel->showFigures(shotgun, 1, ItemInfo::CATEGORY::RIFLES);
+  EXPECT_EQ(panel->damageText, "57.0/s") << "a modified shotgun counts its pellets";
+  WeaponStats::WeaponFigures uzi{"uzi", 2, 0.1f, true, 0, 50, 8, WeaponStats::ModificationFactors{1, 1, 2, 1, 1}};
+  panel->showFigures(uzi, 3, ItemInfo::CATEGORY::PISTOLS);
+  EXPECT_EQ(panel->sprayText, "max");
+}
+
+TEST_F(WeaponStatsTest, AnUnownedWeaponShowsQuestionMarksAndOtherRecordsChangeNothing) {
+  panel->setWeaponStats(weaponRecord("rocket", ItemInfo::CATEGORY::HEAVY, 0, 50, 2, 0, 4, 30));
+  EXPECT_EQ(texts(), "? ? ? ? ?");
+  panel->setWeaponStats(weaponRecord("rifle", ItemInfo::CATEGORY::RIFLES, 1, 10, 0.5f, 0.5f, 30, 12.5f));
+  engine::GameObject* o = eng.createObject("medipack");
+  auto* info = o->addComponent<ItemInfoSingle>();
+  info->linkedItem = o->addComponent<ItemMedipack>();
+  save->saveValue(SaveKeys::itemLevelKey("medipack"), int32_t(1));
+  panel->setWeaponStats(*info);  // not a weapon: the panel keeps what it shows
+  EXPECT_EQ(texts(), "19.0/s 2.0/s 2.0 30 12.5m");
 }
 
 TEST_F(WeaponStatsTest, OneInformationGroupAtATime) {
