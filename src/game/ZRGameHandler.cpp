@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "combat/Death.h"
 #include "combat/Hitpoints.h"
 #include "engine/content/Content.h"
 #include "engine/core/GameObject.h"
@@ -148,6 +149,11 @@ void ZRGameHandler::loadPlayerStuff() {
   player = spawned->getComponentInChildren<ZRPlayerController>(true);
   playerHP = spawned->getComponentInChildren<Hitpoints>(true);
   playerMovementComponent = spawned->getComponentInChildren<ZRCharacterMovement>(true);
+  playerDeathConnection_.disconnect();
+  if (Death* death = spawned->getComponentInChildren<Death>(true))
+    playerDeathConnection_ = death->DeathEvent.connect([this](Death*, const DeathEventArgs&) {
+      if (ZRPlayerController* p = player.get()) showDeathScreen(*p);
+    });
   onPlayerSpawned.emit(player.get());
 }
 

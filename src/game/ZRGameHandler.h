@@ -67,7 +67,7 @@ class ZRGameHandler : public engine::Component {
   float zoomAmount = 0;
   bool cloudSaveLoaded = false;
 
-  // Shows the death screen of the in-level interface when the player has died.
+  // Shows the death screen of the in-level interface; called when the spawned player dies.
   static inline Hook<void(ZRPlayerController& player)> showDeathScreen{"ZRGameHandler::showDeathScreen"};
 
   template <class D>
@@ -112,6 +112,7 @@ class ZRGameHandler : public engine::Component {
  private:
   void setZoomFromContent(float value) { ZoomAmount(value); }
   engine::ScopedConnection sceneLoadedConnection_;
+  engine::ScopedConnection playerDeathConnection_;
   bool duplicate_ = false;
 };
 

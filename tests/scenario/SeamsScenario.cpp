@@ -4,6 +4,7 @@
 
 #include "Scenario.h"
 #include "combat/Weapon.h"
+#include "game/ZRGameHandler.h"
 #include "game/Seams.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
@@ -42,6 +43,23 @@ TEST_F(Scenario, EverySceneRunsWithEachEmptyHookOnTheListOfSeams) {
       }
     }
   }
+}
+
+// The player left standing in front of the first rifleman dies, and its death reaches the death
+// screen's seam once.
+TEST_F(Scenario, Desert1PlayersDeathCallsTheDeathScreen) {
+  std::vector<ZRPlayerController*> shown;
+  auto watch = ZRGameHandler::showDeathScreen.replace([&](ZRPlayerController& p) { shown.push_back(&p); });
+  open("Desert1", 2, "desert1_stand_still.txt");
+  frames(1);
+  auto* spawned = get<ZRPlayerController>(player());
+  auto* hp = get<Hitpoints>(player());
+  ASSERT_NE(spawned, nullptr);
+  ASSERT_TRUE(runUntil(60.0, [&] { return !shown.empty(); })) << "the player dies within a minute";
+  EXPECT_EQ(shown[0], spawned);
+  EXPECT_LE(hp->hitpoints, 0);
+  run(2.0);
+  EXPECT_EQ(shown.size(), 1u);
 }
 
 // A save file in which a key holds another type than the game reads there (here the music option,
