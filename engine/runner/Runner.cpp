@@ -57,7 +57,7 @@ void addGameSetup(GameSetup setup) { gameSetups().push_back(std::move(setup)); }
 
 std::string usageText() {
   return "usage: quork [options]\n"
-         "       quork save list|get KEY|set KEY TYPE VALUE [--data-dir DIR]\n"
+         "       quork save list|get KEY|set KEY TYPE VALUE [--retype] [--data-dir DIR]\n"
          "\n"
          "  --headless         run without a window or sound (for tests and scripts)\n"
          "  --scene NAME       start in scene NAME instead of the first scene of the project\n"
