@@ -60,7 +60,8 @@ float AudioSource::heardPan() const {
 void AudioSource::play() {
   AudioSystem& a = AudioSystem::instance();
   if (voice_) a.stop(voice_);
-  voice_ = clip ? a.play(clip, heardVolume(volume), heardPan(), loop) : 0;
+  voice_ = clip ? a.play(clip, heardVolume(volume), heardPan(), loop, gameObject() ? gameObject()->path() : std::string()) : 0;
+  voiceLoop_ = loop;
 }
 
 void AudioSource::stop() {
@@ -81,7 +82,8 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& shot, float volumeScale) {
   if (!shot) return;
-  if (int v = AudioSystem::instance().play(shot, heardVolume(volume * volumeScale), heardPan(), false))
+  if (int v = AudioSystem::instance().play(shot, heardVolume(volume * volumeScale), heardPan(), false,
+                                           gameObject() ? gameObject()->path() : std::string()))
     oneShots_.emplace_back(v, volumeScale);
 }
 
@@ -107,8 +109,12 @@ void AudioSource::onDisable() { stop(); }
 
 void AudioSource::update() {
   AudioSystem& a = AudioSystem::instance();
-  // follow the volume, the object and the listener while sounds play
-  if (voice_ && a.isPlaying(voice_)) a.setVoice(voice_, heardVolume(volume), heardPan());
+  // follow the loop flag, the volume, the object and the listener while sounds play
+  if (voice_ && a.isPlaying(voice_)) {
+    if (loop != voiceLoop_) a.setLoop(voice_, loop);
+    voiceLoop_ = loop;
+    a.setVoice(voice_, heardVolume(volume), heardPan());
+  }
   std::erase_if(oneShots_, [&](auto& s) { return !a.isPlaying(s.first); });
   for (auto& [v, scale] : oneShots_) a.setVoice(v, heardVolume(volume * scale), heardPan());
 }
@@ -117,19 +123,34 @@ void registerAudioComponents() {
   registerComponent<AudioSource>();
   registerComponent<AudioListener>();
   registerAudioResources();
-  // what is sounding at the end of a run, for scripted checks
+  // what is sounding at the end of a run, and the last sounds started, for scripted checks
   registerDumpSection("audio", [] {
+    auto quoted = [](const std::string& text) {
+      std::string q = "\"";
+      for (char c : text) {
+        if (c == '"' || c == '\\') q += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) q += c;
+      }
+      return q + "\"";
+    };
     AudioSystem& a = AudioSystem::instance();
     std::string out = "{\"volume\": " + std::to_string(a.masterVolume()) + ", \"voices\": [";
     bool first = true;
     for (auto& v : a.voices()) {
-      std::string path;
-      for (char c : v.clip->path) {
-        if (c == '"' || c == '\\') path += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20) path += c;
-      }
-      out += std::string(first ? "" : ", ") + "{\"clip\": \"" + path + "\", \"volume\": " + std::to_string(v.volume) +
-             ", \"loop\": " + (v.loop ? "true" : "false") + "}";
+      out += std::string(first ? "" : ", ") + "{\"clip\": " + quoted(v.clip->path) + ", \"source\": " + quoted(v.source) +
+             ", \"volume\": " + std::to_string(v.volume) + ", \"loop\": " + (v.loop ? "true" : "false") + "}";
+      first = false;
+    }
+    out += "], \"started\": [";
+    constexpr size_t kLastStarts = 100;
+    std::vector<AudioEvent> starts;
+    for (auto& e : a.record())
+      if (e.kind == AudioEvent::Kind::Start) starts.push_back(e);
+    first = true;
+    for (size_t i = starts.size() > kLastStarts ? starts.size() - kLastStarts : 0; i < starts.size(); ++i) {
+      const AudioEvent& e = starts[i];
+      out += std::string(first ? "" : ", ") + "{\"clip\": " + quoted(e.clip) + ", \"source\": " + quoted(e.source) +
+             ", \"volume\": " + std::to_string(e.volume) + ", \"loop\": " + (e.loop ? "true" : "false") + "}";
       first = false;
     }
     return out + "]}";

@@ -29,7 +29,7 @@ class AudioSource : public Component {
   QUORK_COMPONENT(AudioSource)
  public:
   std::shared_ptr<AudioClip> clip;
-  bool loop = false;
+  bool loop = false;  // a change reaches the playing clip: switched off, it ends with its current pass
   bool playOnAwake = true;  // plays whenever the object becomes active
   float volume = 1;
   float spatialBlend = 0;
@@ -68,6 +68,7 @@ class AudioSource : public Component {
 
  private:
   int voice_ = 0;
+  bool voiceLoop_ = false;  // the loop flag the clip's voice plays with
   std::vector<std::pair<int, float>> oneShots_;  // voice and its volume scale
 };
 

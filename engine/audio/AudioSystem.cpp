@@ -15,11 +15,6 @@ namespace engine {
 
 namespace {
 
-class NullBackend : public AudioBackend {
- public:
-  const char* name() const override { return "null"; }
-};
-
 class MixerBackend : public AudioBackend {
  public:
   ~MixerBackend() override {
@@ -36,21 +31,28 @@ class MixerBackend : public AudioBackend {
     }
     clip.data = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
   }
-  int start(const AudioClip& clip, float volume, float pan, bool loop) override {
-    auto* chunk = static_cast<Mix_Chunk*>(clip.data.get());
+  int start(const Voice& voice, float volume) override {
+    auto* chunk = static_cast<Mix_Chunk*>(voice.clip->data.get());
     if (!chunk) return -1;
-    int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int loops = voice.deviceLoops ? -1 : 0;
+    int ch = Mix_PlayChannel(-1, chunk, loops);
     if (ch < 0) {
       Mix_AllocateChannels(Mix_AllocateChannels(-1) * 2);  // more voices than channels: make room once
-      ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+      ch = Mix_PlayChannel(-1, chunk, loops);
     }
-    if (ch >= 0) setVolume(ch, clip, volume, pan);
+    if (ch >= 0) apply(ch, *voice.clip, volume, voice.pan);
     return ch;
   }
-  void stop(int handle, const AudioClip& clip) override {
-    if (handle >= 0 && Mix_GetChunk(handle) == clip.data.get()) Mix_HaltChannel(handle);
+  void stop(const Voice& voice) override {
+    if (voice.handle >= 0 && Mix_GetChunk(voice.handle) == voice.clip->data.get()) Mix_HaltChannel(voice.handle);
   }
-  void setVolume(int handle, const AudioClip& clip, float volume, float pan) override {
+  void setVolume(const Voice& voice, float volume) override { apply(voice.handle, *voice.clip, volume, voice.pan); }
+  void ended(const Voice& voice) override {
+    if (voice.deviceLoops) stop(voice);  // a loop switched off repeats on the device until now
+  }
+
+ private:
+  static void apply(int handle, const AudioClip& clip, float volume, float pan) {
     if (handle < 0 || Mix_GetChunk(handle) != clip.data.get()) return;
     Mix_Volume(handle, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     float p = std::clamp(pan, -1.0f, 1.0f);
@@ -64,23 +66,72 @@ std::unique_ptr<AudioBackend> chooseBackend() {
   Engine* e = Engine::current();
   if (!e || e->config().headless) {
     log("audio: headless run, sounds are silent");
-    return std::make_unique<NullBackend>();
+    return std::make_unique<NullAudioBackend>();
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log(std::string("audio: no sound device (") + SDL_GetError() + "), sounds are silent");
-    return std::make_unique<NullBackend>();
+    return std::make_unique<NullAudioBackend>();
   }
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     log(std::string("audio: no sound device (") + Mix_GetError() + "), sounds are silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return std::make_unique<NullBackend>();
+    return std::make_unique<NullAudioBackend>();
   }
   Mix_AllocateChannels(32);
   return std::make_unique<MixerBackend>();
 }
 
 }  // namespace
+
+const char* audioEventKindName(AudioEvent::Kind kind) {
+  switch (kind) {
+    case AudioEvent::Kind::Start: return "start";
+    case AudioEvent::Kind::Stop: return "stop";
+    case AudioEvent::Kind::End: return "end";
+    case AudioEvent::Kind::Volume: return "volume";
+    case AudioEvent::Kind::Loop: return "loop";
+  }
+  return "?";
+}
+
+void NullAudioBackend::add(AudioEvent::Kind kind, const Voice& voice, float volume) {
+  AudioEvent e;
+  e.kind = kind;
+  e.voice = voice.id;
+  e.clip = voice.clip ? voice.clip->path : std::string();
+  e.source = voice.source;
+  e.volume = volume;
+  e.loop = voice.loop;
+  e.time = Time::state().unscaledTime;
+  events.push_back(std::move(e));
+  while (events.size() > MAX_EVENTS) events.pop_front();
+}
+
+int NullAudioBackend::start(const Voice& voice, float volume) {
+  add(AudioEvent::Kind::Start, voice, volume);
+  heard_[voice.id] = volume;
+  return voice.id;
+}
+void NullAudioBackend::stop(const Voice& voice) {
+  add(AudioEvent::Kind::Stop, voice, 0);
+  heard_.erase(voice.id);
+}
+void NullAudioBackend::ended(const Voice& voice) {
+  add(AudioEvent::Kind::End, voice, 0);
+  heard_.erase(voice.id);
+}
+void NullAudioBackend::loopChanged(const Voice& voice) {
+  auto it = heard_.find(voice.id);
+  add(AudioEvent::Kind::Loop, voice, it == heard_.end() ? 0 : it->second);
+}
+void NullAudioBackend::setVolume(const Voice& voice, float volume) {
+  // sources follow their volume every frame; only a change is worth an entry
+  auto it = heard_.find(voice.id);
+  if (it != heard_.end() && std::fabs(it->second - volume) <= 1e-6f) return;
+  heard_[voice.id] = volume;
+  add(AudioEvent::Kind::Volume, voice, volume);
+}
 
 AudioSystem& AudioSystem::instance() {
   static AudioSystem s;
@@ -101,9 +152,22 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 void AudioSystem::prune() {
   double now = Time::state().unscaledTime;
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [&](const Voice& v) { return !v.loop && now - v.startTime >= double(v.clip->length) - 1e-9; }),
-                voices_.end());
+  for (size_t i = 0; i < voices_.size();) {
+    Voice& v = voices_[i];
+    double length = std::max(0.0, double(v.clip->length));
+    if (v.loop && !v.deviceLoops && length > 0 && now >= v.startTime + length - 1e-9) {
+      // a single pass that was switched to loop: go on repeating from the end of the pass
+      v.startTime += length;
+      v.deviceLoops = true;
+      v.handle = backend().start(v, v.volume * master_);
+    }
+    if (now >= v.endTime - 1e-9 || (v.loop && length <= 0)) {
+      backend().ended(v);
+      voices_.erase(voices_.begin() + std::ptrdiff_t(i));
+    } else {
+      ++i;
+    }
+  }
 }
 
 Voice* AudioSystem::find(int voice) {
@@ -113,17 +177,20 @@ Voice* AudioSystem::find(int voice) {
   return nullptr;
 }
 
-int AudioSystem::play(std::shared_ptr<AudioClip> clip, float volume, float pan, bool loop) {
+int AudioSystem::play(std::shared_ptr<AudioClip> clip, float volume, float pan, bool loop, const std::string& source) {
   if (!clip) return 0;
   prune();
   Voice v;
   v.id = nextId_++;
   v.clip = std::move(clip);
+  v.source = source;
   v.volume = volume;
   v.pan = pan;
   v.loop = loop;
+  v.deviceLoops = loop;
   v.startTime = Time::state().unscaledTime;
-  v.handle = backend().start(*v.clip, volume * master_, pan, loop);
+  if (!loop) v.endTime = v.startTime + std::max(0.0, double(v.clip->length));
+  v.handle = backend().start(v, volume * master_);
   voices_.push_back(v);
   return v.id;
 }
@@ -131,7 +198,7 @@ int AudioSystem::play(std::shared_ptr<AudioClip> clip, float volume, float pan, 
 void AudioSystem::stop(int voice) {
   for (auto it = voices_.begin(); it != voices_.end(); ++it)
     if (it->id == voice) {
-      backend().stop(it->handle, *it->clip);
+      backend().stop(*it);
       voices_.erase(it);
       return;
     }
@@ -143,12 +210,30 @@ void AudioSystem::setVoice(int voice, float volume, float pan) {
   if (Voice* v = find(voice)) {
     v->volume = volume;
     v->pan = pan;
-    backend().setVolume(v->handle, *v->clip, volume * master_, pan);
+    backend().setVolume(*v, volume * master_);
   }
 }
 
+void AudioSystem::setLoop(int voice, bool loop) {
+  Voice* v = find(voice);
+  if (!v || v->loop == loop) return;
+  v->loop = loop;
+  double length = std::max(0.0, double(v->clip->length));
+  if (loop) {
+    v->endTime = std::numeric_limits<double>::infinity();
+  } else if (length <= 0) {
+    v->endTime = v->startTime;
+  } else {
+    // the end of the pass that is playing now
+    double now = Time::state().unscaledTime;
+    double passes = std::max(1.0, std::ceil((now - v->startTime) / length));
+    v->endTime = v->startTime + passes * length;
+  }
+  backend().loopChanged(*v);
+}
+
 void AudioSystem::stopAll() {
-  for (auto& v : voices_) backend().stop(v.handle, *v.clip);
+  for (auto& v : voices_) backend().stop(v);
   voices_.clear();
 }
 
@@ -160,7 +245,16 @@ std::vector<Voice> AudioSystem::voices() {
 void AudioSystem::setMasterVolume(float volume) {
   master_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : master_;
   prune();
-  for (auto& v : voices_) backend().setVolume(v.handle, *v.clip, v.volume * master_, v.pan);
+  for (auto& v : voices_) backend().setVolume(v, v.volume * master_);
+}
+
+std::vector<AudioEvent> AudioSystem::record() {
+  auto* null = dynamic_cast<NullAudioBackend*>(&backend());
+  return null ? std::vector<AudioEvent>(null->events.begin(), null->events.end()) : std::vector<AudioEvent>{};
+}
+
+void AudioSystem::clearRecord() {
+  if (auto* null = dynamic_cast<NullAudioBackend*>(&backend())) null->events.clear();
 }
 
 }  // namespace engine

@@ -1,35 +1,76 @@
 #pragma once
 // The sound output: one back end for the whole process, chosen on first use. A window run opens the
 // sound device through SDL2_mixer; headless runs, and machines where the device cannot be opened, use
-// the null back end, which plays nothing but keeps the same voices and timing (one log line says so).
+// the null back end, which plays nothing but keeps the same voices and timing (one log line says so)
+// and records what it was asked to play, so that a headless run can be checked for what it would sound.
 // Voices play in real time: time scale and pausing the game do not stretch a sound.
+#include <deque>
+#include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 class AudioClip;
 
+struct Voice {
+  int id = 0;
+  std::shared_ptr<AudioClip> clip;
+  std::string source;  // path of the object that plays it, empty when none
+  float volume = 1;    // before the listener volume
+  float pan = 0;       // -1 left .. 1 right
+  bool loop = false;
+  double startTime = 0;  // real time the current pass of the clip began
+  double endTime = std::numeric_limits<double>::infinity();  // real time it stops; never while it loops
+  bool deviceLoops = false;  // how the back end was started (a loop switched on later restarts it)
+  int handle = -1;
+};
+
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
   virtual const char* name() const = 0;
   virtual void prepare(AudioClip& clip) {}  // decode for playing; called when a clip loads
-  // Starts a sound; returns a handle for stop/setVolume, or -1 when it could not start.
-  virtual int start(const AudioClip& clip, float volume, float pan, bool loop) { return -1; }
-  virtual void stop(int handle, const AudioClip& clip) {}
-  virtual void setVolume(int handle, const AudioClip& clip, float volume, float pan) {}
+  // Starts a sound at `volume` (after the listener volume); returns a handle for the calls below, or
+  // -1 when it could not start. A looping start repeats until it is stopped.
+  virtual int start(const Voice& voice, float volume) { return -1; }
+  virtual void stop(const Voice& voice) {}
+  virtual void setVolume(const Voice& voice, float volume) {}
+  // The voice reached its end by itself; the device has stopped it already.
+  virtual void ended(const Voice& voice) {}
+  // The voice's loop flag changed while it plays; the audio system ends or restarts it in time.
+  virtual void loopChanged(const Voice& voice) {}
 };
 
-struct Voice {
-  int id = 0;
-  std::shared_ptr<AudioClip> clip;
-  float volume = 1;  // before the listener volume
-  float pan = 0;     // -1 left .. 1 right
+// One entry of the null back end's record.
+struct AudioEvent {
+  enum class Kind { Start, Stop, End, Volume, Loop };
+  Kind kind = Kind::Start;
+  int voice = 0;
+  std::string clip;    // the clip's resource path
+  std::string source;  // path of the playing object, empty when none
+  float volume = 0;    // as heard, after the spatial blend and the listener volume
   bool loop = false;
-  double startTime = 0;  // real time
-  int handle = -1;
+  double time = 0;     // real time
+};
+const char* audioEventKindName(AudioEvent::Kind kind);
+
+class NullAudioBackend : public AudioBackend {
+ public:
+  static constexpr size_t MAX_EVENTS = 20000;  // the oldest entries go first
+  const char* name() const override { return "null"; }
+  int start(const Voice& voice, float volume) override;
+  void stop(const Voice& voice) override;
+  void setVolume(const Voice& voice, float volume) override;
+  void ended(const Voice& voice) override;
+  void loopChanged(const Voice& voice) override;
+  std::deque<AudioEvent> events;
+
+ private:
+  void add(AudioEvent::Kind kind, const Voice& voice, float volume);
+  std::unordered_map<int, float> heard_;  // the last volume of each playing voice
 };
 
 class AudioSystem {
@@ -40,15 +81,23 @@ class AudioSystem {
   // For tests and tools: replaces the back end (nullptr: back to choosing on next use).
   void setBackend(std::unique_ptr<AudioBackend> backend);
 
-  int play(std::shared_ptr<AudioClip> clip, float volume, float pan, bool loop);  // voice id, 0 on failure
+  // voice id, 0 on failure; `source` names the object that plays it
+  int play(std::shared_ptr<AudioClip> clip, float volume, float pan, bool loop, const std::string& source = {});
   void stop(int voice);
   bool isPlaying(int voice);  // a non-looping voice ends when its clip's length has passed
   void setVoice(int voice, float volume, float pan);
+  // A looping voice switched to no loop finishes the pass it is in and stops; a single pass switched
+  // to loop goes on repeating.
+  void setLoop(int voice, bool loop);
   void stopAll();
   std::vector<Voice> voices();  // the playing ones
 
   void setMasterVolume(float volume);  // 0..1
   float masterVolume() const { return master_; }
+
+  // What the null back end was asked to play since it started or was last cleared; empty with a device.
+  std::vector<AudioEvent> record();
+  void clearRecord();
 
  private:
   void prune();

@@ -213,4 +213,71 @@ TEST_F(Audio, TheListenerVolumeIsClampedAndScalesEverySound) {
   EXPECT_EQ(engine::AudioListener::volume(), 0.5f);
 }
 
+TEST_F(Audio, TheNullBackEndRecordsWhatPlaysFromWhichSourceAndHowLoud) {
+  using Kind = engine::AudioEvent::Kind;
+  auto clip = AudioClip::load("Sounds/Test/half");
+  auto* s = eng->createObject("Gun")->addComponent<AudioSource>();
+  s->volume = 0.5f;
+  s->clip = clip;
+  s->loop = true;
+  AudioSystem::instance().clearRecord();
+  s->play();
+  s->playOneShot(clip, 0.8f);
+  run(0.6f);  // the one-shot is over, the loop goes on
+  engine::AudioListener::setVolume(0);
+  s->stop();
+  auto rec = AudioSystem::instance().record();
+  struct Want {
+    Kind kind;
+    float volume;
+    bool loop;
+  };
+  const std::vector<Want> want = {
+      {Kind::Start, 0.5f, true}, {Kind::Start, 0.4f, false}, {Kind::End, 0, false}, {Kind::Volume, 0, true},
+      {Kind::Stop, 0, true}};
+  ASSERT_EQ(rec.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rec[i].kind, want[i].kind) << engine::audioEventKindName(rec[i].kind);
+    EXPECT_EQ(rec[i].clip, "Sounds/Test/half");
+    EXPECT_EQ(rec[i].source, "/Gun");
+    EXPECT_NEAR(rec[i].volume, want[i].volume, 1e-5);
+    EXPECT_EQ(rec[i].loop, want[i].loop);
+  }
+  EXPECT_EQ(rec[0].voice, rec[4].voice);
+  EXPECT_EQ(rec[1].voice, rec[2].voice);
+  EXPECT_NEAR(rec[2].time - rec[1].time, 0.5, 0.051) << "the one-shot ends after its length";
+}
+
+// A looping clip whose loop flag is switched off plays out the pass it is in and stops (a footstep
+// must not repeat for ever); a single pass switched to loop goes on repeating.
+TEST_F(Audio, ALoopChangeReachesThePlayingClip) {
+  struct Case {
+    bool loopAtStart;
+    float switchAt;  // seconds after the start
+    bool loopAfter;
+    float playingUntil;  // still heard just before, silent just after
+  };
+  const Case cases[] = {
+      {true, 0.2f, false, 0.5f},   // off in the first pass
+      {true, 0.7f, false, 1.0f},   // off in the second pass
+      {false, 0.2f, true, 99.0f},  // a single pass made to loop
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switchAt);
+    auto* s = eng->createObject("Feet")->addComponent<AudioSource>();
+    s->clip = AudioClip::load("Sounds/Test/half");
+    s->loop = c.loopAtStart;
+    s->play();
+    run(c.switchAt);
+    s->loop = c.loopAfter;
+    float until = std::min(c.playingUntil, 3.0f);
+    run(until - c.switchAt - 0.05f);
+    EXPECT_TRUE(s->isPlaying());
+    run(0.1f);
+    EXPECT_EQ(s->isPlaying(), c.playingUntil > 3) << "at " << until + 0.05f << " s";
+    s->stop();
+  }
+}
+
 }  // namespace
