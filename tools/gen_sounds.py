@@ -305,6 +305,21 @@ def make_effects():
         return normalise(lowpass(v, 3500), 0.55)
     add("Player/death", death)
 
+    def lose(r):
+        # a falling minor phrase over a low drone: the level is lost
+        phrase = arpeggio(["G4", "D#4", "C4", "G3"], 0.22, shape="square", duty=0.25, decay=0.28, tail=0.9)
+        n = len(phrase)
+        drone = mul(sweep(n / SR, note_freq("C3"), note_freq("C3") * 0.97, "tri"), env_adsr(n, 0.02, 0.3, 0.6, 0.6))
+        return normalise(lowpass(mix(phrase, gain(drone, 0.5)), 4000), 0.6)
+    add("Player/lose", lose)
+
+    def enemy_death(r):
+        n = n_samples(0.5)
+        groan = mul(sweep(0.5, 330, 85, "saw", vibrato=(14, 0.05)), env_adsr(n, 0.01, 0.12, 0.6, 0.25))
+        thud = mul(lowpass(noise(0.5, r), 900), env_exp(n, 0.05))
+        return normalise(mix(gain(lowpass(groan, 2200), 0.7), thud, gain(thump(0.5, 120, 45, 0.08), 0.8)), 0.7)
+    add("Enemies/death", enemy_death)
+
     add("Pickups/pickup", lambda r: normalise(lowpass(arpeggio(["C6", "G6", "C7"], 0.06, duty=0.25, decay=0.08, tail=0.12), 6000), 0.55))
     add("Pickups/coin", lambda r: normalise(lowpass(arpeggio(["B5", "E6"], 0.07, duty=0.5, decay=0.15, tail=0.22), 6000), 0.5))
 

@@ -249,12 +249,12 @@ void AudioSystem::setMasterVolume(float volume) {
 }
 
 std::vector<AudioEvent> AudioSystem::record() {
-  auto* null = dynamic_cast<NullAudioBackend*>(&backend());
+  auto* null = dynamic_cast<NullAudioBackend*>(backend_.get());  // nothing chosen yet: nothing played
   return null ? std::vector<AudioEvent>(null->events.begin(), null->events.end()) : std::vector<AudioEvent>{};
 }
 
 void AudioSystem::clearRecord() {
-  if (auto* null = dynamic_cast<NullAudioBackend*>(&backend())) null->events.clear();
+  if (auto* null = dynamic_cast<NullAudioBackend*>(backend_.get())) null->events.clear();
 }
 
 }  // namespace engine

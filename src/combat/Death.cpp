@@ -1,5 +1,6 @@
 #include "combat/Death.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/ZRGameHandler.h"
@@ -7,7 +8,7 @@
 
 namespace {
 constexpr const char* kTimerOperation = "OnDeathEvent";
-constexpr float kDefaultSoundLength = 1.0f;
+constexpr float kDeathSoundSpatialBlend = 0.7f;
 }  // namespace
 
 void Death::awake() {
@@ -52,14 +53,14 @@ void Death::OnDeathEvent(engine::GameObject* killer) {
   if (coll) coll->setEnabled(false);
   if (sprite) sprite->setEnabled(false);
   if (rb2d) rb2d->setBodyType(engine::RigidbodyType2D::Kinematic);
-  if (!deathSound.empty()) {
+  if (deathSound) {
     engine::GameObject* soundObject = eng.createObject("DeathSound");
     soundObject->transform().setPosition(transform().position());
-    auto source = GameAudio::sourceFor(*soundObject);
-    source->setSpatialBlend(0.7f);
+    auto* source = soundObject->addComponent<engine::AudioSource>();
+    source->playOnAwake = false;
+    source->spatialBlend = kDeathSoundSpatialBlend;
     source->playOneShot(deathSound);
-    float length = soundLength ? soundLength(deathSound) : kDefaultSoundLength;
-    eng.destroy(soundObject, length);
+    eng.destroy(soundObject, deathSound->length);
   }
   if (DeathEvent.subscriberCount() > 0) DeathEvent.emit(this, DeathEventArgs(killer));
   countInStatistics();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "combat/Hitpoints.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Signal.h"
 #include "engine/physics/Collider2D.h"
@@ -24,15 +25,11 @@ class Death : public engine::Component {
 
   engine::Ref<Hitpoints> hitpointsScript;
   float timeToLive = 0;
-  std::string deathSound;  // resource path; empty for none
+  std::shared_ptr<engine::AudioClip> deathSound;  // optional
   engine::Ref<engine::Collider2D> coll;
   engine::Ref<engine::Rigidbody2D> rb2d;
   engine::Ref<engine::SpriteRenderer> sprite;
   DeathEventHandler DeathEvent;
-
-  // The length in seconds of a sound clip, from the audio layer; until it is installed a death sound's
-  // object stays for one second.
-  static inline Hook<float(const std::string& clip)> soundLength{"Death::soundLength"};
 
   template <class D>
   static void describe(D& d) {

@@ -13,7 +13,7 @@ constexpr float kHealParticlesLifetime = 5.0f;
 
 void Hitpoints::awake() {
   maxHitpoints = hitpoints;
-  audioSource = GameAudio::sourceFor(*gameObject());
+  audioSource = getComponent<engine::AudioSource>();
   if (!movementComponent) movementComponent = getComponent<ZRCharacterMovement>();
   if (compareTag(kPlayerTag) && playerResistance) armor = playerResistance(*gameObject());
 }
@@ -54,7 +54,7 @@ void Hitpoints::OnHitEvent(float amount, engine::GameObject* damageSource) {
   } else {
     if (compareTag(kPlayerTag)) amount = amount * (100.0f - 2.0f * armor) * 0.01f;
     hitpoints -= amount;
-    if (audioSource && !hitSound.empty()) audioSource->playOneShot(hitSound);
+    if (engine::AudioSource* a = audioSource.get(); a && hitSound) a->playOneShot(hitSound, 1);
   }
   if (HitEvent.subscriberCount() > 0) HitEvent.emit(this, HitpointsEventArgs(hitpoints, damageSource));
 }

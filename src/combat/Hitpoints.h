@@ -8,7 +8,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Signal.h"
-#include "game/GameAudio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "player/ZRCharacterMovement.h"
 #include "game/Seams.h"
 
@@ -28,8 +29,8 @@ class Hitpoints : public engine::Component {
   float maxHitpoints = 0;
   float breathInSeconds = 0;
   bool barbedWireImmune = false;
-  std::shared_ptr<MusicSource> audioSource;
-  std::string hitSound;  // resource path of the clip played on every hit that deals damage
+  engine::Ref<engine::AudioSource> audioSource;  // on the same object; may be absent
+  std::shared_ptr<engine::AudioClip> hitSound;   // played on every hit that deals damage
   engine::TemplateRef healParticles;
   engine::Ref<ZRCharacterMovement> movementComponent;
   bool nextHitImmune = false;

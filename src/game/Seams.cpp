@@ -20,9 +20,6 @@ constexpr Seam kSeams[] = {
     {"BulletEffectHandler::activePickupsBullet", "pickups"},
     {"ZRCharacterController::playerLoadout", "loadout"},
     {"ZRCharacterController::applyPlayerModification", "weapon modifications"},
-    {"GameAudio::sourceFactory", "game sound through the engine's audio"},
-    {"GameAudio::listenerVolumeSink", "game sound through the engine's audio"},
-    {"Death::soundLength", "game sound through the engine's audio"},
 };
 
 }  // namespace

@@ -78,7 +78,7 @@ void ZRGameHandler::start() {
   if (engine::Camera* cam = engine.mainCamera()) cameraFollow = cam->getComponent<CameraFollow>();
   sceneLoadedConnection_ =
       engine.sceneLoaded().connect([this](engine::Scene* scene, engine::LoadSceneMode mode) { SceneLoaded(scene, mode); });
-  mainSource = GameAudio::sourceFor(*gameObject());
+  mainSource = getComponent<engine::AudioSource>();
   engine.dontDestroyOnLoad(gameObject());
   statistikObject = std::make_shared<Statistik>(this);
   ApplicationSettings::setSleepTimeout(ApplicationSettings::SLEEP_NEVER);
@@ -86,6 +86,12 @@ void ZRGameHandler::start() {
   globalDifficulty = storedDifficulty();
   initChests();
   handleAudio();
+  // The first scene has loaded before this frame, so its load is not handled; its music starts here.
+  if (engine::AudioSource* music = mainSource.get()) {
+    music->stop();
+    chooseMusic(IsMenu(engine.activeScene()));
+    if (!SaveKeys::getOptionsMusic()) music->play();
+  }
   // A level scene opened directly gets its player, but none of the other level-start steps.
   if (levelType != LEVELTYPE::MENU) loadPlayerStuff();
 }
@@ -177,9 +183,10 @@ void ZRGameHandler::LoginGplay() {
 }
 
 void ZRGameHandler::PlayLooseSound() {
-  if (!mainSource) return;
-  mainSource->stop();
-  mainSource->playOneShot(loseSound);
+  engine::AudioSource* music = mainSource.get();
+  if (!music) return;
+  music->stop();
+  music->playOneShot(loseSound);
 }
 
 void ZRGameHandler::initChests() {
@@ -190,8 +197,8 @@ void ZRGameHandler::initChests() {
 }
 
 void ZRGameHandler::handleAudio() {
-  if (SaveKeys::getOptionsMusic() && mainSource) mainSource->stop();
-  if (SaveKeys::getOptionsSound()) GameAudio::setListenerVolume(0);
+  if (engine::AudioSource* music = mainSource.get(); music && SaveKeys::getOptionsMusic()) music->stop();
+  if (SaveKeys::getOptionsSound()) engine::AudioListener::setVolume(0);
 }
 
 void ZRGameHandler::updateStatistics() {
@@ -200,9 +207,12 @@ void ZRGameHandler::updateStatistics() {
 
 void ZRGameHandler::SceneLoaded(engine::Scene* scene, engine::LoadSceneMode) {
   Engine& engine = Engine::instance();
-  if (!mainSource) mainSource = GameAudio::sourceFor(*gameObject());
-  mainSource->stop();
-  mainSource->setLoop(true);
+  if (!mainSource) mainSource = getComponent<engine::AudioSource>();
+  engine::AudioSource* music = mainSource.get();
+  if (music) {
+    music->stop();
+    music->loop = true;
+  }
   if (IsMenu(scene)) {
     ZoomAmount(0);
     if (ZRPluginManager::instance && ZRPluginManager::instance->pluginSocial)
@@ -219,14 +229,9 @@ void ZRGameHandler::SceneLoaded(engine::Scene* scene, engine::LoadSceneMode) {
       firstMenu = true;
       invoke("LoginGplay", 3);
     }
-    mainSource->setClip(MUSIC_MENU);
+    chooseMusic(true);
   } else {
-    if (currentWorld == 2) {
-      mainSource->setClip(MUSIC_WAREHOUSE);
-      mainSource->setLoop(false);
-    } else {
-      mainSource->setClip(MUSIC_LEVEL);
-    }
+    chooseMusic(false);
     engine::Camera* cam = engine.mainCamera();
     cameraFollow = cam ? cam->getComponent<CameraFollow>() : nullptr;
     if (engine::GameObject* gui = guiIngame.get()) {
@@ -250,7 +255,16 @@ void ZRGameHandler::SceneLoaded(engine::Scene* scene, engine::LoadSceneMode) {
     if (statistikObject) statistikObject->OnLevelStart();
     if (levelType == LEVELTYPE::ARENA) globalDifficulty = 1;
   }
-  if (!SaveKeys::getOptionsMusic()) mainSource->play();
+  if (music && !SaveKeys::getOptionsMusic()) music->play();
+}
+
+void ZRGameHandler::chooseMusic(bool menu) {
+  engine::AudioSource* music = mainSource.get();
+  if (!music) return;
+  // the warehouse world plays its track once
+  bool loop = menu || currentWorld != 2;
+  music->clip = engine::AudioClip::load(menu ? MUSIC_MENU : currentWorld == 2 ? MUSIC_WAREHOUSE : MUSIC_LEVEL);
+  music->loop = loop;
 }
 
 const char* ZRGameHandler::levelTypeName(LEVELTYPE type) {
@@ -276,8 +290,10 @@ std::string ZRGameHandler::dumpSection() const {
   d["player"] = p ? nlohmann::json(p->gameObject()->path()) : nlohmann::json();
   LevelInfo* level = currentLevel.get();
   d["currentLevel"] = level ? nlohmann::json(level->levelName) : nlohmann::json();
-  if (mainSource)
-    d["music"] = {{"clip", mainSource->clip()}, {"loop", mainSource->loop()}, {"playing", mainSource->isPlaying()}};
+  if (engine::AudioSource* music = mainSource.get())
+    d["music"] = {{"clip", music->clip ? music->clip->path : std::string()},
+                  {"loop", music->loop},
+                  {"playing", music->isPlaying()}};
   if (statistikObject) {
     const Statistik& st = *statistikObject;
     d["statistics"] = {{"levelTimer", st.levelTimer},

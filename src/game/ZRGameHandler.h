@@ -10,7 +10,8 @@
 #include "engine/core/Engine.h"
 #include "arena/ArenaInfo.h"
 #include "combat/Hitpoints.h"
-#include "game/GameAudio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "game/LevelInfo.h"
 #include "game/Seams.h"
 #include "player/CameraFollow.h"
@@ -32,8 +33,8 @@ class ZRGameHandler : public engine::Component {
   static inline ZRGameHandler* instance = nullptr;
 
   bool powersaveMode = false;
-  std::shared_ptr<MusicSource> mainSource;
-  std::string loseSound;  // resource path of the clip played when the player dies
+  engine::Ref<engine::AudioSource> mainSource;    // the music, on the handler's own object
+  std::shared_ptr<engine::AudioClip> loseSound;  // played when the player dies
   engine::TemplateRef currentSelectedCharacter;
   engine::Ref<ZRPlayerController> player;
   engine::Ref<ZRCharacterMovement> playerMovementComponent;
@@ -111,6 +112,7 @@ class ZRGameHandler : public engine::Component {
 
  private:
   void setZoomFromContent(float value) { ZoomAmount(value); }
+  void chooseMusic(bool menu);  // the menu track, or the level track of the current world
   engine::ScopedConnection sceneLoadedConnection_;
   engine::ScopedConnection playerDeathConnection_;
   bool duplicate_ = false;

@@ -6,13 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/GameAudio.h"
 #include "game/ZRGameHandler.h"
 #include "persistence/ZRSaveData.h"
 #include "player/ZRInput.h"
@@ -25,7 +27,8 @@ class GameFixture : public ::testing::Test {
     engine::Log::setEcho(false);
     engine::Log::clear();
     ZRInput::enabled = true;
-    GameAudio::listenerVolume = 1;
+    engine::AudioSystem::instance().setBackend(std::make_unique<engine::NullAudioBackend>());
+    engine::AudioListener::setVolume(1);
     std::string tmpl = (std::filesystem::temp_directory_path() / "quork-game-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
@@ -41,6 +44,8 @@ class GameFixture : public ::testing::Test {
 
   void TearDown() override {
     eng.reset();
+    engine::AudioSystem::instance().setBackend(nullptr);
+    engine::AudioListener::setVolume(1);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
   }
@@ -74,6 +79,21 @@ class GameFixture : public ::testing::Test {
     int n = 0;
     for (auto& l : engine::Log::lines()) n += l.text == line;
     return n;
+  }
+
+  // The voice of the engine's audio that plays `clip` from the object at `source` now, if any.
+  static std::optional<engine::Voice> sounding(const std::string& clip, const std::string& source = "/GameHandler") {
+    for (auto& v : engine::AudioSystem::instance().voices())
+      if (v.clip && v.clip->path == clip && v.source == source) return v;
+    return std::nullopt;
+  }
+  // What the engine's audio started, louder than silence.
+  static std::vector<engine::AudioEvent> heard() {
+    std::vector<engine::AudioEvent> out;
+    for (auto& e : engine::AudioSystem::instance().record())
+      if ((e.kind == engine::AudioEvent::Kind::Start || e.kind == engine::AudioEvent::Kind::Volume) && e.volume > 0)
+        out.push_back(e);
+    return out;
   }
 
   std::string dataDir;

@@ -39,9 +39,22 @@ TEST_F(GameFixture, MenuStartUpSetsUpTheLongLivedObjects) {
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
   EXPECT_TRUE(engine::Application::neverSleep());
   EXPECT_EQ(rootNames(eng->persistentScene()),
-            (std::vector<std::string>{"SaveData", "GameHandler", "PluginManager"}));
+            (std::vector<std::string>{"SaveData", "ImpactHandler", "GameHandler", "PluginManager"}));
   auto dump = nlohmann::json::parse(engine::dumpJson(*eng));
   EXPECT_EQ(dump["gameHandler"]["levelType"], "MENU");
+  auto music = sounding("Sounds/Music/loadout");
+  ASSERT_TRUE(music) << "the first scene's music starts with the handler";
+  EXPECT_TRUE(music->loop);
+  EXPECT_EQ(dump["gameHandler"]["music"]["clip"], "Sounds/Music/loadout");
+}
+
+TEST_F(GameFixture, MusicOffAtStartUpPlaysNoTrack) {
+  openMenu();
+  store()->saveValue(SaveKeys::KEY_OPTIONS_MUSIC, true);
+  frames();
+  EXPECT_TRUE(engine::AudioSystem::instance().voices().empty());
+  enter("TestLevel", LT::LEVEL);
+  EXPECT_TRUE(engine::AudioSystem::instance().voices().empty());
 }
 
 TEST_F(GameFixture, ASecondMenuLoadKeepsTheFirstHandlerAndDestroysTheCopies) {
@@ -180,9 +193,10 @@ TEST_F(GameFixture, LoadingALevelFromTheMenuSpawnsThePlayerAtTheStartPosition) {
   EXPECT_GE(lift, 0);
   EXPECT_LE(lift, 5);
   EXPECT_EQ(admob()->interstitialsLoaded, 1);
-  EXPECT_EQ(h->mainSource->clip(), "Sounds/Music/track1");
-  EXPECT_TRUE(h->mainSource->loop());
-  EXPECT_TRUE(h->mainSource->isPlaying());
+  auto music = sounding("Sounds/Music/track1");
+  ASSERT_TRUE(music) << "the level track plays from the handler's object";
+  EXPECT_TRUE(music->loop);
+  EXPECT_GT(music->volume, 0);
   EXPECT_TRUE(h->cameraFollow) << "taken from the level's camera";
 
   // The statistics timer runs outside the menu, from the level start.
@@ -193,7 +207,8 @@ TEST_F(GameFixture, LoadingALevelFromTheMenuSpawnsThePlayerAtTheStartPosition) {
   enter("Menu", LT::MENU);
   EXPECT_FALSE(h->player);
   EXPECT_FALSE(h->tmpGuiIngameObject);
-  EXPECT_EQ(h->mainSource->clip(), "Sounds/Music/loadout");
+  EXPECT_TRUE(sounding("Sounds/Music/loadout"));
+  EXPECT_FALSE(sounding("Sounds/Music/track1")) << "one track at a time";
   EXPECT_FLOAT_EQ(eng->mainCamera()->orthographicSize, 5.5f);
   float timer = h->statistikObject->levelTimer;
   frames(10);
@@ -204,24 +219,42 @@ TEST_F(GameFixture, WarehouseWorldPlaysItsTrackOnceAndMutedMusicStaysOff) {
   startGame();
   handler()->currentWorld = 2;
   enter("TestLevel", LT::LEVEL);
-  EXPECT_EQ(handler()->mainSource->clip(), "Sounds/Music/warehouse");
-  EXPECT_FALSE(handler()->mainSource->loop());
-  EXPECT_TRUE(handler()->mainSource->isPlaying());
+  auto music = sounding("Sounds/Music/warehouse");
+  ASSERT_TRUE(music);
+  EXPECT_FALSE(music->loop);
+  EXPECT_FALSE(sounding("Sounds/Music/loadout"));
 
   store()->saveValue(SaveKeys::KEY_OPTIONS_MUSIC, true);
   enter("Menu", LT::MENU);
-  EXPECT_FALSE(handler()->mainSource->isPlaying());
+  EXPECT_TRUE(engine::AudioSystem::instance().voices().empty()) << "no music with the music option off";
 }
 
-TEST_F(GameFixture, SoundOffSilencesTheListenerAtStartUp) {
+TEST_F(GameFixture, SoundOffSilencesEverySoundFromStartUp) {
   openMenu();
   store()->saveValue(SaveKeys::KEY_OPTIONS_SOUND, true);
   store()->saveValue(SaveKeys::KEY_OPTIONS_POWERSAVE, true);
   frames();
-  EXPECT_FLOAT_EQ(GameAudio::listenerVolume, 0);
+  EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0);
   EXPECT_TRUE(handler()->powersaveMode);
   SaveKeys::setOptionsPowersave(false);
   EXPECT_FALSE(handler()->powersaveMode);
+  // the music and the lose sound still play, unheard
+  enter("TestLevel", LT::LEVEL);
+  handler()->PlayLooseSound();
+  EXPECT_TRUE(sounding("Sounds/Player/lose"));
+  EXPECT_TRUE(heard().empty()) << heard().front().clip;
+}
+
+TEST_F(GameFixture, TheLoseSoundStopsTheMusicAndPlaysOnItsSource) {
+  startGame();
+  enter("TestLevel", LT::LEVEL);
+  ASSERT_TRUE(sounding("Sounds/Music/track1"));
+  handler()->PlayLooseSound();
+  EXPECT_FALSE(sounding("Sounds/Music/track1"));
+  auto lose = sounding("Sounds/Player/lose");
+  ASSERT_TRUE(lose) << "the menu scene names a lose sound that exists";
+  EXPECT_FALSE(lose->loop);
+  EXPECT_GT(lose->volume, 0);
 }
 
 TEST_F(GameFixture, ALevelWithoutStartPositionLogsInsteadOfSpawning) {

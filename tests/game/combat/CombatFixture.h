@@ -8,6 +8,8 @@
 
 #include "combat/Death.h"
 #include "combat/Hitpoints.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/ZRGameHandler.h"
@@ -19,13 +21,23 @@ class CombatTest : public ::testing::Test {
   ZRGameHandler handler;
   std::shared_ptr<Statistik> stats;
 
+  // A hit sound of a third of a second, heard through the engine's null audio.
+  std::shared_ptr<engine::AudioClip> hitSound = [] {
+    auto c = std::make_shared<engine::AudioClip>();
+    c->path = "Sounds/Test/hit";
+    c->length = 0.3f;
+    return c;
+  }();
+
   void SetUp() override {
+    engine::AudioSystem::instance().setBackend(std::make_unique<engine::NullAudioBackend>());
     ZRGameHandler::instance = &handler;
     stats = std::make_shared<Statistik>(&handler);
     handler.statistikObject = stats;
   }
   void TearDown() override {
     Hitpoints::playerResistance = nullptr;
+    engine::AudioSystem::instance().setBackend(nullptr);
     handler.statistikObject.reset();
     ZRGameHandler::instance = nullptr;
   }
@@ -37,9 +49,11 @@ class CombatTest : public ::testing::Test {
     o->setTag(tag);
     o->setActive(false);
     if (withMovement) o->addComponent<ZRCharacterMovement>();
+    o->addComponent<engine::AudioSource>()->playOnAwake = false;
     if (hp > 0) {
       auto* h = o->addComponent<Hitpoints>();
       h->hitpoints = hp;
+      h->hitSound = hitSound;
       h->breathInSeconds = breath;
     }
     if (withDeath) o->addComponent<Death>()->timeToLive = timeToLive;

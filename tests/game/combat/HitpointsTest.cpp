@@ -31,32 +31,34 @@ TEST_F(CombatTest, MaximumIsTheStartingValueAndHealsStopThere) {
 
 TEST_F(CombatTest, InvincibleIgnoresTheHitButThePlayersDamageTakenStillGrows) {
   auto* hp = makeTarget("Player", 10)->getComponent<Hitpoints>();
-  hp->hitSound = "Sounds/hit";
   HitLog log(*hp);
   hp->invincible = true;
   hp->ApplyDamage(4, makeSource("bullet"));
   EXPECT_FLOAT_EQ(hp->hitpoints, 10);
   EXPECT_TRUE(log.hitpoints.empty());
   EXPECT_FLOAT_EQ(stats->DamageTaken(), 4);
-  EXPECT_TRUE(hp->audioSource->lastOneShot().empty());
+  EXPECT_TRUE(engine::AudioSystem::instance().voices().empty()) << "an ignored hit is silent";
 }
 
 TEST_F(CombatTest, NextHitImmuneSpendsOneHitRaisesTheEventAndPlaysNoSound) {
   auto* hp = makeTarget("Enemy", 10)->getComponent<Hitpoints>();
-  hp->hitSound = "Sounds/hit";
   HitLog log(*hp);
   hp->nextHitImmune = true;
   auto* bullet = makeSource("bullet");
   hp->ApplyDamage(3, bullet);
   EXPECT_FLOAT_EQ(hp->hitpoints, 10);
   EXPECT_FALSE(hp->nextHitImmune);
-  EXPECT_TRUE(hp->audioSource->lastOneShot().empty());
+  EXPECT_TRUE(engine::AudioSystem::instance().voices().empty());
   ASSERT_EQ(log.hitpoints.size(), 1u);
   EXPECT_FLOAT_EQ(log.hitpoints[0], 10);
   EXPECT_EQ(log.sources[0], bullet);
   hp->ApplyDamage(3, bullet);  // the flag protected one hit only
   EXPECT_FLOAT_EQ(hp->hitpoints, 7);
-  EXPECT_EQ(hp->audioSource->lastOneShot(), "Sounds/hit");
+  auto voices = engine::AudioSystem::instance().voices();
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_EQ(voices[0].clip, hitSound);
+  EXPECT_EQ(voices[0].source, "/EnemyObject");
+  EXPECT_FLOAT_EQ(voices[0].volume, 1);
 }
 
 TEST_F(CombatTest, BarbedWireByNamePrefixAgainstImmuneAndOrdinaryTargets) {
