@@ -171,17 +171,25 @@ TEST_F(ExplosionTest, AShotOilBarrelBurnsDownExplodesAndSetsOffItsNeighbour) {
   EXPECT_EQ(stats->oilBarrelsDestroyed, 2);
 }
 
-TEST_F(ExplosionTest, BloodSplattersFromTheSecondHitOnWithOneEffect) {
+// The content's blood effect: the first hit spawns it and it sprays at once; later hits move the same
+// effect to the character and spray it again.
+TEST_F(ExplosionTest, BloodSplattersFromTheFirstHitOnWithOneEffect) {
   GameObject* enemy = target("Enemy", 100, {0, 0}, "Enemy");
   auto* blood = enemy->addComponent<BloodSplatter>();
   blood->bloodEffect = eng.loadTemplate("Effects/BloodSplatter");
+  blood->spawnOffset = {0, 1, 0};
   auto* hp = enemy->getComponent<Hitpoints>();
   hp->ApplyDamage(1, makeSource("bullet"));
   ASSERT_TRUE(blood->blood);
   engine::ParticleSystem* first = blood->blood.get();
+  EXPECT_EQ(first->transform().position(), glm::vec3(0, 1, 0));
+  advance(1, 1.0f / 60);
+  EXPECT_EQ(first->particleCount(), 25) << "the first hit bleeds";
+  enemy->transform().setPosition({2, 0, 0});
   hp->ApplyDamage(1, makeSource("bullet"));
   EXPECT_EQ(blood->blood.get(), first);
-  EXPECT_EQ(first->particleCount(), 25);
+  EXPECT_EQ(first->transform().position(), glm::vec3(2, 1, 0));
+  EXPECT_EQ(first->particleCount(), 50);
 }
 
 }  // namespace
