@@ -127,4 +127,34 @@ TEST_F(CombatTest, WithoutHitpointsDamageCannotKillButKillDoes) {
   EXPECT_FALSE(alive);
 }
 
+// The death sound plays once where the object died, from an object of its own that outlives the
+// removed one for the sound's length and no longer.
+TEST_F(CombatTest, TheDeathSoundPlaysWhereTheObjectDiedForItsLength) {
+  engine::GameObject* o = makeTarget("Enemy", 1);
+  o->transform().setPosition({4, 2, 0});
+  auto sound = std::make_shared<engine::AudioClip>();
+  sound->path = "Sounds/Test/death";
+  sound->length = 0.6f;
+  o->getComponent<Death>()->deathSound = sound;
+  o->getComponent<Hitpoints>()->ApplyDamage(1, makeSource("bullet"));
+  engine::Ref<engine::GameObject> speaker(eng.find("DeathSound"));
+  ASSERT_TRUE(speaker);
+  EXPECT_EQ(speaker->transform().position(), glm::vec3(4, 2, 0));
+  auto* source = speaker->getComponent<engine::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  EXPECT_FLOAT_EQ(source->spatialBlend, 0.7f);
+  auto deathVoices = [&] {
+    int n = 0;
+    for (auto& v : engine::AudioSystem::instance().voices()) n += v.clip == sound && v.source == "/DeathSound";
+    return n;
+  };
+  EXPECT_EQ(deathVoices(), 1);
+  advance(2);  // 0.5 s
+  EXPECT_TRUE(speaker);
+  EXPECT_TRUE(source->isPlaying());
+  advance(1);  // 0.75 s
+  EXPECT_FALSE(speaker);
+  EXPECT_EQ(deathVoices(), 0);
+}
+
 }  // namespace
