@@ -136,6 +136,39 @@ TEST_F(AudioScenario, TheFirstHitOnACharacterShowsBloodAndItsDeathIsHeard) {
   EXPECT_GT(death[0].volume, 0.1f);
 }
 
+// Every enemy kind, standing a few steps from the player, bleeds on the first bullet that hits it and
+// shows and sounds the flesh impact, not the ground's.
+TEST_F(AudioScenario, EveryEnemyKindBleedsAndShowsTheFleshImpactOnItsFirstHit) {
+  const char* kinds[] = {"Rifleman", "Knifeman", "Shieldman", "Crateman", "Fatman",
+                         "Fireman", "Grenademan", "Rocketman", "Sniperman"};
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
+    openClean("Playground");
+    run(1.0);
+    pressRack(3);
+    axis("Horizontal", -1);
+    run(0.1);
+    axis("Horizontal", 0);
+    run(0.3);
+    glm::vec2 p = position(player());
+    engine::GameObject* enemy = spawn(std::string("Enemies/") + kind, {p.x - 3.5f, p.y + 0.05f}, /*faceLeft=*/true);
+    ASSERT_NE(enemy, nullptr);
+    engine::Ref<engine::GameObject> alive(enemy);
+    run(0.2);
+    engine::AudioSystem::instance().clearRecord();
+    const float full = hitpoints(enemy);
+    hold("Fire1");
+    bool hit = runUntil(3.0, [&] { return !alive || hitpoints(enemy) < full; });
+    release("Fire1");
+    ASSERT_TRUE(hit) << "never hit";
+    frames();
+    EXPECT_GT(particles("BloodSplatter(Clone)"), 0) << "no blood";
+    EXPECT_TRUE(find("ImpactFlesh(Clone)")) << "no flesh impact";
+    EXPECT_FALSE(started("Sounds/Effects/impact_flesh", "/ImpactSound").empty());
+    EXPECT_TRUE(started("Sounds/Effects/impact_ground", "/ImpactSound").empty()) << "sounds like the ground";
+  }
+}
+
 // The first rifleman of Desert 1 shoots a player who stands still: the player's hurt sound is heard
 // from the player and the player bleeds.
 TEST_F(AudioScenario, ThePlayerHitIsHeardAndBleeds) {
