@@ -462,8 +462,9 @@ void Physics2D::sweep(Rigidbody2D* rb) {
     now.push_back({ownRef, otherRef, other->serial(), false});
     glm::vec2 v = rb->velocity();
     float into = v.x * h.gap.normal.x + v.y * h.gap.normal.y;
-    if (h.t == 0 && into >= 0) {
-      // already leaving what it started against: the flight goes on
+    float intoBefore = vBefore.x * h.gap.normal.x + vBefore.y * h.gap.normal.y;
+    if (h.t == 0 && into >= 0 && intoBefore >= 0) {
+      // it was already leaving what it started against: the flight goes on
       if (!before) rb->setPosition(rest);
       continue;
     }

@@ -152,6 +152,20 @@ TEST_F(SweptBodyTest, AShotThatStartsInsideOrTouchingATargetHitsItAtItsFirstStep
   }
 }
 
+TEST_F(SweptBodyTest, AShotThatStartsAgainstAWallAndIsTurnedBackDoesNotGoOnThroughIt) {
+  box("Wall", {1, 0}, {0.2f, 4}, false, "StaticCollision");  // its face at x = 0.9
+  auto* shot = projectile({0.87f, 0}, {400, 0});  // overlapping the face, flying into the wall
+  auto* log = shot->addComponent<SweepLog>();
+  log->reverse = true;
+  frames(1, 0.02f);
+  ASSERT_EQ(log->events, std::vector<std::string>{"enter Wall"});
+  EXPECT_LE(shot->transform().position().x, 0.87f + 1e-4f);  // it stays where it met the wall
+  EXPECT_LT(shot->getComponent<Rigidbody2D>()->velocity().x, 0);
+  frames(3, 0.02f);
+  EXPECT_LT(shot->transform().position().x, 0);
+  EXPECT_EQ(log->events, (std::vector<std::string>{"enter Wall", "exit Wall"}));
+}
+
 TEST_F(SweptBodyTest, TheShapeNotItsCentreMeetsWhatItPassesBy) {
   // a wall whose corner lies 0.2 beside the line of flight
   for (float radius : {0.1f, 0.3f}) {
