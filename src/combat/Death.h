@@ -1,7 +1,6 @@
 #pragma once
 // Ends an object: when its hitpoints reach zero, when its time to live runs out, or on Kill(). An object
 // dies once; a fatal hit that arrives while it is already dying changes nothing.
-#include <functional>
 #include <string>
 
 #include "combat/Hitpoints.h"
@@ -11,7 +10,6 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Renderers.h"
-#include "game/Seams.h"
 
 struct DeathEventArgs {
   explicit DeathEventArgs(engine::GameObject* killer) : killer(killer) {}
