@@ -9,6 +9,8 @@
 #include <map>
 #include <random>
 
+#include <unistd.h>
+
 #include <box2d/box2d.h>
 
 #include "combat/Bullet.h"
@@ -247,6 +249,7 @@ BENCHMARK(BM_RawBox2DBullets)->Arg(2000)->Iterations(500)->Unit(benchmark::kMill
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   struct Ratio : benchmark::ConsoleReporter {
+    Ratio() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}  // no colours into a pipe
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
       ConsoleReporter::ReportRuns(runs);

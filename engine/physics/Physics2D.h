@@ -69,7 +69,8 @@ class Physics2D {
   void flushEvents();  // dispatches contacts ended by removing colliders outside a step
   void refilterAll();
 
-  // Queries see triggers. A ray that starts inside a collider does not hit that collider.
+  // Queries see triggers. A ray that starts inside a collider does not hit that collider. Overlap queries
+  // also see the shapes of swept bodies (projectiles); rays do not.
   static RaycastHit2D raycast(glm::vec2 origin, glm::vec2 direction, float distance, LayerMask mask);
   static RaycastHit2D linecast(glm::vec2 from, glm::vec2 to, LayerMask mask);
   // Every collider the ray crosses, nearest first (ties by creation order).
