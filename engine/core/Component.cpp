@@ -34,6 +34,7 @@ void Component::setEnabled(bool enabled) {
     }
     if (!enableCalled_ && enabled_) {
       enableCalled_ = true;
+      Engine::instance().queueStart(this);
       onEnable();
     }
   } else if (!enabled && enableCalled_) {

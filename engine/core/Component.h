@@ -1,8 +1,10 @@
 #pragma once
 // Base of every behaviour attached to a scene object. The engine calls the hooks below; a component
 // type adds QUORK_COMPONENT(Type) to its body and QUORK_REGISTER_COMPONENT(Type) to its source file.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Reflect.h"
@@ -18,6 +20,9 @@ struct Collision2D;
 struct SequenceRecord;
 
 using SequenceId = uint64_t;
+
+// The per-frame hooks, as bits of TypeInfo::callbacks.
+enum CallbackBits : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
 
 class Component : public Object {
  public:
@@ -101,9 +106,24 @@ class Component : public Object {
   bool started_ = false;
   bool enableCalled_ = false;  // onEnable ran and onDisable has not yet
   bool destroying_ = false;
-  size_t updateIndex_ = SIZE_MAX;
+  size_t updateIndex_ = SIZE_MAX;                          // place in the engine's list of live components
+  size_t callIndex_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // places in its per-hook lists
+  size_t startIndex_ = SIZE_MAX;                           // place in the list awaiting the first frame
+  uint64_t liveOrder_ = 0;                                 // when it went live: the order of first frames
   std::vector<SequenceId> sequences_;
+  std::vector<uint64_t> invokes_;  // its delayed calls
 };
+
+namespace detail {
+// True when T (or a base between it and Component) has its own version of the hook. A hook declared
+// out of reach counts as present, which only costs a call.
+template <class T>
+constexpr bool inheritsFixedUpdate = requires { requires std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>; };
+template <class T>
+constexpr bool inheritsUpdate = requires { requires std::is_same_v<decltype(&T::update), void (Component::*)()>; };
+template <class T>
+constexpr bool inheritsLateUpdate = requires { requires std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>; };
+}  // namespace detail
 
 template <class T>
 const TypeInfo& typeInfoOf() {
@@ -114,6 +134,9 @@ const TypeInfo& typeInfoOf() {
     T::describe(d);
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       i.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    i.callbacks = (detail::inheritsFixedUpdate<T> ? 0u : unsigned(kFixedUpdate)) |
+                  (detail::inheritsUpdate<T> ? 0u : unsigned(kUpdate)) |
+                  (detail::inheritsLateUpdate<T> ? 0u : unsigned(kLateUpdate));
     return i;
   }();
   return info;

@@ -23,7 +23,9 @@ std::unique_ptr<GameObject> loadTemplateFile(Engine& engine, const std::string& 
 void loadSceneFile(Engine& engine, const std::string& file, Scene& scene);           // Content.cpp
 
 struct Engine::SequenceEntry {
-  SequenceId id;
+  SequenceId id = 0;  // 0: the slot is free
+  uint32_t generation = 0;
+  size_t orderIndex = SIZE_MAX;
   Ref<Component> owner;
   Sequence root;
   SequenceState state;
@@ -56,7 +58,8 @@ Engine::~Engine() {
   active_->roots.clear();
   persistent_->roots.clear();
   templates_.clear();
-  sequences_.clear();
+  sequenceOrder_.clear();
+  sequenceSlots_.clear();
   live_.clear();
   physics_.reset();
   currentEngine = nullptr;
@@ -116,6 +119,7 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
   auto o = std::make_unique<GameObject>(name);
   GameObject* raw = o.get();
   raw->live_ = true;
+  indexObject(raw);
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(o));
@@ -248,8 +252,10 @@ void Engine::makeLive(GameObject* root) {
     for (auto& c : o->children_) collect(c.get());
   };
   collect(root);
+  GameObject::hierarchyChanged();
   for (GameObject* o : order) {
     o->live_ = true;
+    indexObject(o);
     for (auto& c : o->components_) registerLive(c.get());
     if (o->physicsBindings_ > 0) markPhysicsDirty(o);
   }
@@ -271,16 +277,31 @@ void Engine::awakeAndEnable(const std::vector<Ref<Component>>& comps) {
     c = r.get();
     if (c && c->enabled_ && !c->enableCalled_ && !c->destroying_ && c->owner_->activeInHierarchy()) {
       c->enableCalled_ = true;
+      queueStart(c);
       c->onEnable();
     }
   }
 }
 
+void Engine::queueStart(Component* c) {
+  if (c->started_ || c->startIndex_ != SIZE_MAX || c->updateIndex_ == SIZE_MAX) return;
+  if (!pendingStart_.empty() && pendingStart_.back() && pendingStart_.back()->liveOrder_ > c->liveOrder_)
+    pendingUnsorted_ = true;
+  c->startIndex_ = pendingStart_.size();
+  pendingStart_.push_back(c);
+}
+
 void Engine::registerLive(Component* c) {
   if (c->updateIndex_ != SIZE_MAX) return;
   c->updateIndex_ = live_.size();
+  c->liveOrder_ = ++nextLiveOrder_;
   live_.push_back(c);
-  pendingStart_.push_back(c);
+  unsigned hooks = c->typeInfo().callbacks;
+  for (unsigned k = 0; k < 3; ++k)
+    if (hooks & (1u << k)) {
+      c->callIndex_[k] = calls_[k].size();
+      calls_[k].push_back(c);
+    }
 }
 
 void Engine::unregisterLive(Component* c) {
@@ -289,20 +310,31 @@ void Engine::unregisterLive(Component* c) {
     ++liveHoles_;
   }
   c->updateIndex_ = SIZE_MAX;
-  for (auto& p : pendingStart_)
-    if (p == c) p = nullptr;
+  for (unsigned k = 0; k < 3; ++k) {
+    size_t i = c->callIndex_[k];
+    if (i < calls_[k].size() && calls_[k][i] == c) calls_[k][i] = nullptr;
+    c->callIndex_[k] = SIZE_MAX;
+  }
+  if (c->startIndex_ < pendingStart_.size() && pendingStart_[c->startIndex_] == c) pendingStart_[c->startIndex_] = nullptr;
+  c->startIndex_ = SIZE_MAX;
   cancelInvoke(c, nullptr);
 }
 
 void Engine::compactLive() {
   if (!liveHoles_) return;
-  size_t j = 0;
-  for (size_t i = 0; i < live_.size(); ++i)
-    if (live_[i]) {
-      live_[i]->updateIndex_ = j;
-      live_[j++] = live_[i];
-    }
-  live_.resize(j);
+  auto compact = [](std::vector<Component*>& v, auto index) {
+    size_t j = 0;
+    for (size_t i = 0; i < v.size(); ++i)
+      if (v[i]) {
+        index(v[i]) = j;
+        v[j++] = v[i];
+      }
+    v.resize(j);
+  };
+  compact(live_, [](Component* c) -> size_t& { return c->updateIndex_; });
+  compact(calls_[0], [](Component* c) -> size_t& { return c->callIndex_[0]; });
+  compact(calls_[1], [](Component* c) -> size_t& { return c->callIndex_[1]; });
+  compact(calls_[2], [](Component* c) -> size_t& { return c->callIndex_[2]; });
   liveHoles_ = 0;
 }
 
@@ -483,43 +515,94 @@ std::vector<GameObject*> Engine::allObjects(bool includeInactive) const {
   return out;
 }
 
-namespace {
-// Walks active objects depth-first in scene order until the visitor returns true; no allocation, as
-// game code finds objects by tag every frame.
-template <class F>
-bool visitActive(const std::vector<std::unique_ptr<GameObject>>& objects, F& visit) {
-  for (auto& o : objects) {
-    if (!o->activeSelf()) continue;
-    if (visit(o.get()) || visitActive(o->children(), visit)) return true;
+void Engine::indexObject(GameObject* o) {
+  if (o->indexed_) return;
+  auto& t = byTag_[o->tag_];
+  o->tagSlot_ = t.size();
+  t.push_back(o);
+  auto& n = byName_[o->name_];
+  o->nameSlot_ = n.size();
+  n.push_back(o);
+  o->indexed_ = true;
+}
+
+void Engine::unindexObject(GameObject* o) {
+  if (!o->indexed_) return;
+  auto take = [o](std::unordered_map<std::string, std::vector<GameObject*>>& index, const std::string& key,
+                  size_t GameObject::*slot) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    auto& v = it->second;
+    size_t i = o->*slot;
+    if (i >= v.size() || v[i] != o) return;
+    GameObject* last = v.back();
+    v[i] = last;
+    last->*slot = i;
+    v.pop_back();
+  };
+  take(byTag_, o->tag_, &GameObject::tagSlot_);
+  take(byName_, o->name_, &GameObject::nameSlot_);
+  o->indexed_ = false;
+}
+
+bool Engine::sceneOrderBefore(const GameObject* a, const GameObject* b) const {
+  if (a == b) return false;
+  auto depth = [](const GameObject* o) {
+    int d = 0;
+    for (; o->parent_; o = o->parent_) ++d;
+    return d;
+  };
+  int da = depth(a), db = depth(b);
+  const GameObject *x = a, *y = b;
+  for (int d = da; d > db; --d) x = x->parent_;
+  for (int d = db; d > da; --d) y = y->parent_;
+  if (x == y) return da < db;  // an ancestor comes before what is under it
+  while (x->parent_ != y->parent_) {
+    x = x->parent_;
+    y = y->parent_;
+  }
+  const std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+  if (x->parent_) {
+    list = &x->parent_->children_;
+  } else {
+    if (x->scene_ != y->scene_) return x->scene_ == active_.get();
+    if (!x->scene_) return false;
+    list = &x->scene_->roots;
+  }
+  for (auto& c : *list) {
+    if (c.get() == x) return true;
+    if (c.get() == y) return false;
   }
   return false;
 }
-}  // namespace
 
-template <class F>
-bool Engine::visitActiveObjects(F visit) const {
-  return visitActive(active_->roots, visit) || visitActive(persistent_->roots, visit);
+// The first object of the index entry in scene order that is active and not skipped.
+template <class Skip>
+GameObject* Engine::firstInSceneOrder(const std::string& key, bool byTag, Skip skip) const {
+  const auto& index = byTag ? byTag_ : byName_;
+  auto it = index.find(key);
+  if (it == index.end()) return nullptr;
+  GameObject* found = nullptr;
+  for (GameObject* o : it->second) {
+    if (!o->activeInHierarchy() || skip(o)) continue;
+    if (!found || sceneOrderBefore(o, found)) found = o;
+  }
+  return found;
 }
 
 GameObject* Engine::findWithTag(const std::string& tag) const {
   // an object that is going away this frame is found only when nothing else has the tag
-  GameObject* found = nullptr;
-  GameObject* leaving = nullptr;
-  visitActiveObjects([&](GameObject* o) {
-    if (o->tag_ != tag) return false;
-    if (!o->destroyRequested_) return bool(found = o);
-    if (!leaving) leaving = o;
-    return false;
-  });
-  return found ? found : leaving;
+  if (GameObject* o = firstInSceneOrder(tag, true, [](GameObject* g) { return g->destroyRequested_; })) return o;
+  return firstInSceneOrder(tag, true, [](GameObject*) { return false; });
 }
 
 std::vector<GameObject*> Engine::findGameObjectsWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
-  visitActiveObjects([&](GameObject* o) {
-    if (o->tag_ == tag) out.push_back(o);
-    return false;
-  });
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return out;
+  for (GameObject* o : it->second)
+    if (o->activeInHierarchy()) out.push_back(o);
+  std::sort(out.begin(), out.end(), [this](GameObject* a, GameObject* b) { return sceneOrderBefore(a, b); });
   return out;
 }
 
@@ -536,19 +619,15 @@ GameObject* Engine::find(const std::string& nameOrPath) const {
         }
     return nullptr;
   }
-  GameObject* found = nullptr;
-  visitActiveObjects([&](GameObject* o) { return o->name_ == nameOrPath && (found = o); });
-  return found;
+  return firstInSceneOrder(nameOrPath, false, [](GameObject*) { return false; });
 }
 
 Camera* Engine::mainCamera() const {
-  Camera* found = nullptr;
-  visitActiveObjects([&](GameObject* o) {
-    if (o->tag_ != "MainCamera") return false;
-    auto* c = o->getComponent<Camera>();
-    return c && c->enabled() && (found = c);
+  GameObject* o = firstInSceneOrder("MainCamera", true, [](GameObject* g) {
+    auto* c = g->getComponent<Camera>();
+    return !c || !c->enabled();
   });
-  return found;
+  return o ? o->getComponent<Camera>() : nullptr;
 }
 
 // ---- templates and resources ----
@@ -653,49 +732,79 @@ void Engine::performSceneLoad(int index) {
 }
 
 // ---- sequences and delayed calls ----
+Engine::SequenceEntry* Engine::findSequence(SequenceId id) const {
+  size_t slot = size_t(id & 0xffffffffu);
+  if (id == 0 || slot >= sequenceSlots_.size()) return nullptr;
+  SequenceEntry* e = sequenceSlots_[slot].get();
+  return e->id == id ? e : nullptr;
+}
+
+void Engine::endSequence(SequenceEntry* e) {
+  if (e->orderIndex < sequenceOrder_.size()) {
+    sequenceOrder_[e->orderIndex] = UINT32_MAX;
+    ++sequenceHoles_;
+  }
+  uint32_t slot = uint32_t(e->id & 0xffffffffu);
+  e->orderIndex = SIZE_MAX;
+  e->id = 0;
+  e->owner.reset();
+  e->running = e->stopRequested = false;
+  Sequence ended = std::move(e->root);
+  e->state.predicate = nullptr;
+  freeSequenceSlots_.push_back(slot);
+  // the coroutine goes last: what its locals do when they end may start or stop sequences
+}
+
 SequenceId Engine::startSequence(Component* owner, Sequence sequence) {
   if (!sequence.valid()) return 0;
-  auto e = std::make_unique<SequenceEntry>();
-  e->id = ++nextSequenceId_;
+  uint32_t slot;
+  if (!freeSequenceSlots_.empty()) {
+    slot = freeSequenceSlots_.back();
+    freeSequenceSlots_.pop_back();
+  } else {
+    slot = uint32_t(sequenceSlots_.size());
+    sequenceSlots_.push_back(std::make_unique<SequenceEntry>());
+  }
+  SequenceEntry* e = sequenceSlots_[slot].get();
+  SequenceId id = (SequenceId(++e->generation) << 32) | slot;
+  e->id = id;
   e->owner = Ref<Component>(owner);
   e->root = std::move(sequence);
+  e->state = SequenceState{};
   e->root.handle().promise().state = &e->state;
   e->state.current = e->root.handle();
-  SequenceEntry* raw = e.get();
-  SequenceId id = e->id;
+  e->orderIndex = sequenceOrder_.size();
+  sequenceOrder_.push_back(slot);
   owner->sequences_.push_back(id);
-  sequences_.push_back(std::move(e));
   // runs synchronously up to its first wait
-  raw->running = true;
-  raw->state.current.resume();
-  raw->running = false;
-  if (raw->state.done || raw->stopRequested) {
-    if (Component* c = raw->owner.get()) std::erase(c->sequences_, id);
-    std::erase_if(sequences_, [id](auto& s) { return s->id == id; });
+  e->running = true;
+  e->state.current.resume();
+  e->running = false;
+  if (e->state.done || e->stopRequested) {
+    if (Component* c = e->owner.get()) std::erase(c->sequences_, id);
+    endSequence(e);
   }
   return id;
 }
 
 void Engine::stopSequence(SequenceId id) {
-  for (auto it = sequences_.begin(); it != sequences_.end(); ++it)
-    if ((*it)->id == id) {
-      if ((*it)->running) (*it)->stopRequested = true;  // a sequence that stops itself ends at its next wait
-      else sequences_.erase(it);
-      return;
-    }
+  SequenceEntry* e = findSequence(id);
+  if (!e) return;
+  if (e->running) e->stopRequested = true;  // a sequence that stops itself ends at its next wait
+  else endSequence(e);
 }
 
 void Engine::runSequences() {
   const TimeState& t = Time::state();
-  std::vector<SequenceId> ids;
-  for (auto& s : sequences_) ids.push_back(s->id);
-  for (SequenceId id : ids) {
-    auto it = std::find_if(sequences_.begin(), sequences_.end(), [id](auto& s) { return s->id == id; });
-    if (it == sequences_.end()) continue;
-    SequenceEntry* e = it->get();
+  size_t n = sequenceOrder_.size();  // sequences started while these run wait for the next frame
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t slot = sequenceOrder_[i];
+    if (slot == UINT32_MAX) continue;
+    SequenceEntry* e = sequenceSlots_[slot].get();
+    SequenceId id = e->id;
     Component* owner = e->owner.get();
     if (!owner) {
-      sequences_.erase(it);
+      endSequence(e);
       continue;
     }
     SequenceState& st = e->state;
@@ -712,14 +821,22 @@ void Engine::runSequences() {
     st.wait = SequenceState::Wait::None;
     e->running = true;
     st.current.resume();
-    // the sequence may have destroyed its owner or stopped itself
-    auto again = std::find_if(sequences_.begin(), sequences_.end(), [id](auto& s) { return s->id == id; });
-    if (again == sequences_.end()) continue;
-    (*again)->running = false;
-    if ((*again)->state.done || (*again)->stopRequested) {
-      if (Component* c = (*again)->owner.get()) std::erase(c->sequences_, id);
-      sequences_.erase(again);
+    // the sequence may have destroyed its owner or stopped itself; a running entry is never freed
+    e->running = false;
+    if (e->state.done || e->stopRequested) {
+      if (Component* c = e->owner.get()) std::erase(c->sequences_, id);
+      endSequence(e);
     }
+  }
+  if (sequenceHoles_) {
+    size_t j = 0;
+    for (uint32_t slot : sequenceOrder_)
+      if (slot != UINT32_MAX) {
+        sequenceSlots_[slot]->orderIndex = j;
+        sequenceOrder_[j++] = slot;
+      }
+    sequenceOrder_.resize(j);
+    sequenceHoles_ = 0;
   }
 }
 
@@ -728,77 +845,125 @@ void Engine::scheduleInvoke(Component* owner, const std::string& op, float delay
     logError("Trying to invoke '" + op + "' on " + owner->typeName() + ": it has no operation of that name");
     return;
   }
-  invokes_.push_back({Ref<Component>(owner), op, Time::state().time + std::max(0.0f, delay), rate});
+  uint64_t id = ++nextInvokeId_;
+  invokes_.emplace(id, InvokeEntry{Ref<Component>(owner), op, Time::state().time + std::max(0.0f, delay), rate});
+  owner->invokes_.push_back(id);
 }
 
 void Engine::cancelInvoke(Component* owner, const std::string* op) {
-  Handle h = owner->handle();
-  for (auto& i : invokes_)
-    if (i.owner.handle() == h && (!op || i.op == *op)) i.cancelled = true;
+  for (uint64_t id : owner->invokes_) {
+    auto it = invokes_.find(id);
+    if (it != invokes_.end() && (!op || it->second.op == *op)) it->second.cancelled = true;
+  }
 }
 
 bool Engine::isInvoking(const Component* owner, const std::string& op) const {
-  for (auto& i : invokes_)
-    if (!i.cancelled && i.owner.handle() == owner->handle() && i.op == op) return true;
+  for (uint64_t id : owner->invokes_) {
+    auto it = invokes_.find(id);
+    if (it != invokes_.end() && !it->second.cancelled && it->second.op == op) return true;
+  }
   return false;
 }
 
 void Engine::runInvokes() {
   double now = Time::state().time;
-  size_t n = invokes_.size();
-  for (size_t i = 0; i < n && i < invokes_.size(); ++i) {
+  uint64_t last = nextInvokeId_;  // calls asked for while these run wait for the next frame
+  // entries stay in place during the pass, so an operation may schedule or cancel freely
+  for (auto it = invokes_.begin(); it != invokes_.end() && it->first <= last; ++it) {
+    InvokeEntry& in = it->second;
     // A repeating call faster than the frame runs once for every time it fell due. The entry is read
     // again after each call: the operation may cancel it or schedule more calls.
-    while (!invokes_[i].cancelled && invokes_[i].due <= now + 1e-9) {
-      Component* c = invokes_[i].owner.get();
+    while (!in.cancelled && in.due <= now + 1e-9) {
+      Component* c = in.owner.get();
       if (!c) {
-        invokes_[i].cancelled = true;
+        in.cancelled = true;
         break;
       }
-      std::string op = invokes_[i].op;
-      if (invokes_[i].rate >= 0) {
-        invokes_[i].due += std::max(invokes_[i].rate, 1e-4f);
+      if (in.rate >= 0) {
+        in.due += std::max(in.rate, 1e-4f);
       } else {
-        invokes_[i].cancelled = true;
+        in.cancelled = true;
       }
-      if (!c->destroying_) c->callOperation(op);  // delayed calls also reach disabled components
+      if (!c->destroying_) c->callOperation(in.op);  // delayed calls also reach disabled components
     }
   }
-  std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled || !e.owner; });
+  for (auto it = invokes_.begin(); it != invokes_.end();) {
+    if (!it->second.cancelled && it->second.owner) {
+      ++it;
+      continue;
+    }
+    if (Component* c = it->second.owner.get()) std::erase(c->invokes_, it->first);
+    it = invokes_.erase(it);
+  }
 }
 
 // ---- the loop ----
 void Engine::runStarts() {
-  // components made so far get their first-frame call, in creation order
+  // components made so far get their first-frame call, in the order they went live
+  if (pendingUnsorted_) {
+    std::erase(pendingStart_, nullptr);
+    std::stable_sort(pendingStart_.begin(), pendingStart_.end(),
+                     [](Component* a, Component* b) { return a->liveOrder_ < b->liveOrder_; });
+    for (size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startIndex_ = i;
+    pendingUnsorted_ = false;
+  }
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
     if (!c) continue;
-    if (c->started_ || c->destroying_) {
+    if (c->started_ || c->destroying_ || !c->enableCalled_) {
+      // a component disabled before its first frame joins again when it is enabled
       pendingStart_[i] = nullptr;
+      c->startIndex_ = SIZE_MAX;
       continue;
     }
-    if (!c->awakened_ || !c->isActiveAndEnabled() || c->owner_->destroyRequested_) continue;
+    if (!c->isActiveAndEnabled() || c->owner_->destroyRequested_) continue;
     pendingStart_[i] = nullptr;
+    c->startIndex_ = SIZE_MAX;
     c->started_ = true;
     c->start();
   }
-  std::erase(pendingStart_, nullptr);
+  size_t j = 0;
+  for (size_t i = 0; i < pendingStart_.size(); ++i)
+    if (Component* c = pendingStart_[i]) {
+      c->startIndex_ = j;
+      pendingStart_[j++] = c;
+    }
+  pendingStart_.resize(j);
 }
 
 void Engine::markPhysicsDirty(GameObject* o) {
-  if (o->physicsBindings_ > 0 && !o->physicsDirty_) {
+  // only the moved object is noted; the bodies below it are gathered once, before the next step
+  if (o->subtreeBindings_ > 0 && !o->physicsDirty_) {
     o->physicsDirty_ = true;
     physicsDirty_.emplace_back(o);
   }
-  for (auto& c : o->children_) markPhysicsDirty(c.get());
 }
 
 std::vector<Ref<GameObject>> Engine::takePhysicsDirty() {
-  auto v = std::move(physicsDirty_);
-  physicsDirty_.clear();
-  for (auto& r : v)
+  std::vector<Ref<GameObject>> out;
+  takePhysicsDirty(out);
+  return out;
+}
+
+void Engine::takePhysicsDirty(std::vector<Ref<GameObject>>& out) {
+  out.clear();
+  for (auto& r : physicsDirty_)
     if (GameObject* o = r.get()) o->physicsDirty_ = false;
-  return v;
+  // depth-first below each moved object, into the branches that hold bodies or colliders
+  auto gather = [&out](auto& self, GameObject* o) -> void {
+    if (o->physicsBindings_ > 0 && !o->physicsDirty_) {
+      o->physicsDirty_ = true;
+      out.emplace_back(o);
+    }
+    if (o->subtreeBindings_ > o->physicsBindings_)
+      for (auto& c : o->children_)
+        if (c->subtreeBindings_ > 0) self(self, c.get());
+  };
+  for (auto& r : physicsDirty_)
+    if (GameObject* o = r.get()) gather(gather, o);
+  physicsDirty_.clear();
+  for (auto& r : out)
+    if (GameObject* o = r.get()) o->physicsDirty_ = false;
 }
 
 void Engine::frame(float realDt) {
@@ -819,9 +984,10 @@ void Engine::frame(float realDt) {
     t.fixedTime += t.fixedDeltaTime;
     t.time = t.fixedTime;
     t.deltaTime = t.fixedDeltaTime;
-    size_t n = live_.size();
+    auto& fixed = calls_[0];
+    size_t n = fixed.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = live_[i];
+      Component* c = fixed[i];
       if (c && c->started_ && !c->destroying_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
     physics_->simulate(t.fixedDeltaTime);
@@ -834,16 +1000,18 @@ void Engine::frame(float realDt) {
   t.frameDeltaTime = dt;
 
   runStarts();
-  size_t n = live_.size();
+  auto& updates = calls_[1];
+  size_t n = updates.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
+    Component* c = updates[i];
     if (c && c->started_ && !c->destroying_ && c->isActiveAndEnabled()) c->update();
   }
   runInvokes();
   runSequences();
-  n = live_.size();
+  auto& lates = calls_[2];
+  n = lates.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
+    Component* c = lates[i];
     if (c && c->started_ && !c->destroying_ && c->isActiveAndEnabled()) c->lateUpdate();
   }
   processDestroys(false);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -139,19 +140,27 @@ class Engine {
 
   // Internal: used by components and the loader.
   void registerLive(Component* c);
+  void queueStart(Component* c);  // an enabled component that has not had its first frame
   void unregisterLive(Component* c);
   void makeLive(GameObject* root);
   void markPhysicsDirty(GameObject* o);
   std::vector<Ref<GameObject>> takePhysicsDirty();
+  void takePhysicsDirty(std::vector<Ref<GameObject>>& out);  // reuses out's storage
   SequenceId startSequence(Component* owner, Sequence sequence);
   void stopSequence(SequenceId id);
   void scheduleInvoke(Component* owner, const std::string& op, float delay, float rate);
   void cancelInvoke(Component* owner, const std::string* op);
   bool isInvoking(const Component* owner, const std::string& op) const;
   void refreshActive(GameObject* o, bool wasActive);
+  void indexObject(GameObject* o);
+  void unindexObject(GameObject* o);
+  // Whether a comes before b depth-first, in scene order (the active scene before the persistent one).
+  bool sceneOrderBefore(const GameObject* a, const GameObject* b) const;
 
  private:
   void awakeAndEnable(const std::vector<Ref<Component>>& comps);
+  template <class Skip>
+  GameObject* firstInSceneOrder(const std::string& key, bool byTag, Skip skip) const;
   template <class F>
   bool visitActiveObjects(F visit) const;
   void runStarts();
@@ -182,9 +191,17 @@ class Engine {
   std::map<std::string, std::shared_ptr<Resource>> resources_;
   std::unique_ptr<Physics2D> physics_;
   Signal<Scene*, LoadSceneMode> sceneLoaded_;
+  // Live components in the order they went live; the per-hook lists hold only the types with that
+  // hook. Removal leaves a hole that the end of the frame closes.
   std::vector<Component*> live_;
+  std::vector<Component*> calls_[3];
+  // Enabled components awaiting their first frame; one on an inactive object joins when it is enabled.
   std::vector<Component*> pendingStart_;
+  bool pendingUnsorted_ = false;
+  uint64_t nextLiveOrder_ = 0;
   size_t liveHoles_ = 0;
+  // Live objects by tag and by name, in no order (finding sorts the few candidates into scene order).
+  std::unordered_map<std::string, std::vector<GameObject*>> byTag_, byName_;
   struct PendingDestroy {
     Ref<GameObject> object;
     Ref<Component> component;
@@ -192,9 +209,14 @@ class Engine {
   };
   std::vector<PendingDestroy> destroys_;
   std::vector<Ref<GameObject>> physicsDirty_;
+  // Sequences live in slots; an id is its slot and the slot's generation, so a stale id finds nothing.
   struct SequenceEntry;
-  std::vector<std::unique_ptr<SequenceEntry>> sequences_;
-  SequenceId nextSequenceId_ = 0;
+  std::vector<std::unique_ptr<SequenceEntry>> sequenceSlots_;
+  std::vector<uint32_t> freeSequenceSlots_;
+  std::vector<uint32_t> sequenceOrder_;  // slots in the order the sequences started; holes are UINT32_MAX
+  size_t sequenceHoles_ = 0;
+  SequenceEntry* findSequence(SequenceId id) const;
+  void endSequence(SequenceEntry* e);
   struct InvokeEntry {
     Ref<Component> owner;
     std::string op;
@@ -202,7 +224,8 @@ class Engine {
     float rate;  // < 0: once
     bool cancelled = false;
   };
-  std::vector<InvokeEntry> invokes_;
+  std::map<uint64_t, InvokeEntry> invokes_;  // by id: the order they were asked for
+  uint64_t nextInvokeId_ = 0;
   std::vector<uint32_t> matrixBeforeScene_;  // the matrix a scene with its own replaced
   int pendingScene_ = -1;
   bool quitRequested_ = false;

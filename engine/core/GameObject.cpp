@@ -10,6 +10,29 @@ GameObject::~GameObject() {
   // Children first, then components in reverse order of declaration.
   children_.clear();
   while (!components_.empty()) components_.pop_back();
+  if (indexed_)
+    if (Engine* e = Engine::current()) e->unindexObject(this);
+}
+
+void GameObject::setName(std::string n) {
+  if (n == name_) return;
+  Engine* e = indexed_ ? Engine::current() : nullptr;
+  if (e) e->unindexObject(this);
+  name_ = std::move(n);
+  if (e) e->indexObject(this);
+}
+
+void GameObject::setTag(std::string t) {
+  if (t == tag_) return;
+  Engine* e = indexed_ ? Engine::current() : nullptr;
+  if (e) e->unindexObject(this);
+  tag_ = std::move(t);
+  if (e) e->indexObject(this);
+}
+
+void GameObject::addPhysicsBinding(int delta) {
+  physicsBindings_ += delta;
+  for (GameObject* o = this; o; o = o->parent_) o->subtreeBindings_ += delta;
 }
 
 void GameObject::setLayer(int layer) {
@@ -20,15 +43,35 @@ void GameObject::setLayer(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+  // Up to the nearest ancestor whose answer is still known (or an inactive one), then the answer is
+  // kept on the way.
+  const uint64_t version = hierarchyVersion_;
+  bool result = true;
+  const GameObject* stop = nullptr;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    if (o->activeVersion_ == version) {
+      result = o->activeCached_;
+      stop = o;
+      break;
+    }
+    if (!o->activeSelf_) {
+      result = false;
+      stop = o->parent_;
+      break;
+    }
+  }
+  for (const GameObject* o = this; o != stop; o = o->parent_) {
+    o->activeVersion_ = version;
+    o->activeCached_ = result;
+  }
+  return result;
 }
 
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  hierarchyChanged();
   if (live_)
     if (Engine* e = Engine::current()) e->refreshActive(this, was);
 }
@@ -57,6 +100,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
       raw->awake();
       if (raw->owner_ && raw->enabled_ && activeInHierarchy() && !raw->destroying_) {
         raw->enableCalled_ = true;
+        e.queueStart(raw);
         raw->onEnable();
       }
     }
@@ -121,7 +165,12 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   }
   if (!self) return;  // a template root or an object outside any scene cannot move
   Scene* oldScene = scene_ ? scene_ : (parent_ ? parent_->scene() : nullptr);
+  if (subtreeBindings_)
+    for (GameObject* p = parent_; p; p = p->parent_) p->subtreeBindings_ -= subtreeBindings_;
   parent_ = newParent;
+  hierarchyChanged();
+  if (subtreeBindings_)
+    for (GameObject* p = parent_; p; p = p->parent_) p->subtreeBindings_ += subtreeBindings_;
   if (newParent) {
     scene_ = nullptr;
     newParent->children_.push_back(std::move(self));

@@ -20,9 +20,9 @@ class GameObject : public Object {
   GameObject(const GameObject&) = delete;
 
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  void setName(std::string n);
   const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
+  void setTag(std::string t);
   bool compareTag(const std::string& t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void setLayer(int layer);
@@ -54,6 +54,12 @@ class GameObject : public Object {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
   }
+  // Calls f for each component of type T, in order, without making a list.
+  template <class T, class F>
+  void forEachComponent(F&& f) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) f(t);
+  }
   // Depth-first from this object; inactive objects are skipped unless asked for.
   template <class T>
   T* getComponentInChildren(bool includeInactive = false) const {
@@ -77,7 +83,7 @@ class GameObject : public Object {
   }
   Component* getComponentByTypeName(const std::string& typeName) const;
   // Bodies and colliders count themselves here so moving the object reaches physics.
-  void addPhysicsBinding(int delta) { physicsBindings_ += delta; }
+  void addPhysicsBinding(int delta);
   int physicsBindings() const { return physicsBindings_; }
 
   // Adds a component; created and enabled run before this returns when the object is active.
@@ -106,6 +112,9 @@ class GameObject : public Object {
   friend class SceneLoader;
   friend void loadSceneFile(Engine&, const std::string&, Scene&);
   Component* attach(std::unique_ptr<Component> c);
+  // Any change of an active flag or of a parent makes every cached active-in-hierarchy stale.
+  static void hierarchyChanged() { ++hierarchyVersion_; }
+  static inline uint64_t hierarchyVersion_ = 1;
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -123,6 +132,11 @@ class GameObject : public Object {
   bool destroyRequested_ = false;
   bool physicsDirty_ = false;
   int physicsBindings_ = 0;  // bodies and colliders on this object
+  int subtreeBindings_ = 0;  // bodies and colliders on this object and below it
+  bool indexed_ = false;     // in the engine's indexes by tag and by name
+  size_t tagSlot_ = 0, nameSlot_ = 0;
+  mutable bool activeCached_ = false;
+  mutable uint64_t activeVersion_ = 0;
   Transform transform_;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;  // for roots

@@ -116,6 +116,8 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::unique_ptr<Component> (*create)() = nullptr;
+  // Which per-frame hooks the type has (bits of CallbackBits); the engine calls only those.
+  unsigned callbacks = ~0u;
   const FieldInfo* findField(const std::string& n) const {
     for (auto& f : fields)
       if (f.name == n) return &f;

@@ -226,7 +226,9 @@ void Transform::setWorldPoseFromPhysics(const glm::vec3& pos, const glm::quat& r
     localRotation_ = glm::normalize(glm::inverse(p->rotation()) * rot);
   }
   // children with their own bodies or colliders follow
-  for (auto& c : owner_->children_) c->transform_.changed();
+  if (owner_->subtreeBindings_ > owner_->physicsBindings_)
+    for (auto& c : owner_->children_)
+      if (c->subtreeBindings_ > 0) c->transform_.changed();
 }
 
 void Transform::changed() {

@@ -105,6 +105,15 @@ void spriteMap(const Sprite& s, const RenderTexture& t, glm::vec2& offset, glm::
 
 struct RenderSystem::Impl {
   std::vector<Ref<Renderer>> visible;
+  // kept from frame to frame so a steady frame reuses their storage
+  std::vector<Ref<Renderer>> now, entered, left;
+  std::vector<Ref<Component>> told;
+  struct Key {
+    int layer, order;
+    float z;
+    uint64_t serial;
+  };
+  std::vector<std::pair<Key, Renderer*>> sorted;
   Projection proj;
   Color tint;
 };
@@ -173,9 +182,14 @@ RenderSystem::Viewport RenderSystem::viewport() const {
 void RenderSystem::updateVisibility() {
   Camera* cam = engine_.mainCamera();
   if (cam) cam->aspect = kAspect;
-  std::vector<Ref<Renderer>> now;
-  std::vector<Ref<Renderer>> entered, left;
+  auto& now = impl_->now;
+  auto& entered = impl_->entered;
+  auto& left = impl_->left;
+  now.clear();
+  entered.clear();
+  left.clear();
   for (Renderer* r : Renderer::enabledRenderers()) {
+    if (!r) continue;
     bool vis = cam && r->bounds().overlaps(cam->viewMin(), cam->viewMax());
     if (vis) now.emplace_back(r);
     if (vis != r->visible_) (vis ? entered : left).emplace_back(r);
@@ -183,15 +197,16 @@ void RenderSystem::updateVisibility() {
   // renderers that were visible and have since been disabled leave the view too
   for (auto& ref : impl_->visible)
     if (Renderer* r = ref.get(); r && r->visible_ && !r->isActiveAndEnabled()) left.push_back(ref);
-  impl_->visible = now;
-  auto tell = [](std::vector<Ref<Renderer>>& list, bool vis) {
+  impl_->visible.swap(now);
+  auto tell = [this](std::vector<Ref<Renderer>>& list, bool vis) {
     for (auto& ref : list) {
       Renderer* r = ref.get();
       if (!r || r->visible_ == vis) continue;
       r->visible_ = vis;
       GameObject* o = r->gameObject();
       if (!o || o->isBeingDestroyed()) continue;
-      std::vector<Ref<Component>> comps;
+      auto& comps = impl_->told;
+      comps.clear();
       for (auto& c : o->components()) comps.emplace_back(c.get());
       for (auto& c : comps)
         if (Component* comp = c.get(); comp && !comp->isDestroying()) vis ? comp->onBecameVisible() : comp->onBecameInvisible();
@@ -227,16 +242,10 @@ void RenderSystem::draw() {
       b.triangle(c0, c2, c3);
       backend_->drawTriangles(t, b.v, b.idx);
     }
-    std::vector<Renderer*> list = Renderer::enabledRenderers();
-    struct Key {
-      int layer, order;
-      float z;
-      uint64_t serial;
-    };
-    std::vector<std::pair<Key, Renderer*>> sorted;
-    sorted.reserve(list.size());
-    for (Renderer* r : list)
-      sorted.push_back({{sortingLayerIndex(r->sortingLayer), r->sortingOrder, r->transform().position().z, r->enableSerial()}, r});
+    auto& sorted = impl_->sorted;
+    sorted.clear();
+    for (Renderer* r : Renderer::enabledRenderers())
+      if (r) sorted.push_back({{sortingLayerIndex(r->sortingLayer), r->sortingOrder, r->transform().position().z, r->enableSerial()}, r});
     std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) {
       if (a.first.layer != b.first.layer) return a.first.layer < b.first.layer;
       if (a.first.order != b.first.order) return a.first.order < b.first.order;
@@ -363,7 +372,7 @@ void RenderSystem::drawRenderer(Renderer* r, const Camera& cam, const Viewport& 
 }
 
 void RenderSystem::drawUi(const Viewport& vp) {
-  std::vector<UiDrawItem> items = collectUiDrawList(vp.w, vp.h);
+  const std::vector<UiDrawItem>& items = collectUiDrawList(vp.w, vp.h);
   for (const UiDrawItem& it : items) {
     if (it.kind == UiDrawItem::Kind::Image) {
       const RenderTexture* t = it.sprite ? backend_->image(it.sprite->imagePath) : nullptr;

@@ -9,10 +9,12 @@
 namespace engine {
 
 namespace {
+// Enabled renderers in enable order; one that leaves is a hole until the list is next read.
 std::vector<Renderer*>& registry() {
   static std::vector<Renderer*> v;
   return v;
 }
+size_t registryHoles = 0;
 uint64_t nextSerial = 0;
 
 glm::vec2 toWorld(const Transform& t, glm::vec2 local) {
@@ -64,12 +66,35 @@ bool Renderer::hasFloat(const std::string& name) const {
 
 void Renderer::onEnable() {
   serial_ = ++nextSerial;
+  leaveRegistry();
+  registryIndex_ = registry().size();
   registry().push_back(this);
 }
-void Renderer::onDisable() { std::erase(registry(), this); }
+void Renderer::leaveRegistry() {
+  auto& v = registry();
+  if (registryIndex_ < v.size() && v[registryIndex_] == this) {
+    v[registryIndex_] = nullptr;
+    ++registryHoles;
+  }
+  registryIndex_ = SIZE_MAX;
+}
+void Renderer::onDisable() { leaveRegistry(); }
 // An engine torn down without disabling its objects must not leave its renderers in the list.
-Renderer::~Renderer() { std::erase(registry(), this); }
-const std::vector<Renderer*>& Renderer::enabledRenderers() { return registry(); }
+Renderer::~Renderer() { leaveRegistry(); }
+const std::vector<Renderer*>& Renderer::enabledRenderers() {
+  auto& v = registry();
+  if (registryHoles) {
+    size_t j = 0;
+    for (Renderer* r : v)
+      if (r) {
+        r->registryIndex_ = j;
+        v[j++] = r;
+      }
+    v.resize(j);
+    registryHoles = 0;
+  }
+  return v;
+}
 
 // ---- SpriteRenderer ----
 void SpriteRenderer::localQuad(glm::vec2& min, glm::vec2& max, glm::vec2& repeat) const {

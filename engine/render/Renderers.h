@@ -92,6 +92,8 @@ class Renderer : public Component {
   friend class RenderSystem;
   bool visible_ = false;
   uint64_t serial_ = 0;
+  size_t registryIndex_ = SIZE_MAX;  // place in the list of enabled renderers
+  void leaveRegistry();
 };
 
 enum class SpriteDrawMode { Simple, Tiled };

@@ -11,13 +11,20 @@ namespace engine {
 
 namespace {
 bool activeCanvas(const GameObject* o, Canvas*& out) {
-  for (auto* c : o->getComponents<Canvas>())
-    if (c->enabled()) {
+  for (auto& comp : o->components())
+    if (auto* c = dynamic_cast<Canvas*>(comp.get()); c && c->enabled()) {
       out = c;
       return true;
     }
   return false;
 }
+
+// Enabled canvases in enable order; one that leaves is a hole until the list is next read.
+std::vector<Canvas*>& canvasRegistry() {
+  static std::vector<Canvas*> v;
+  return v;
+}
+size_t canvasHoles = 0;
 
 const GameObject* rootCanvasObject(const GameObject* o, Canvas** canvas) {
   const GameObject* root = nullptr;
@@ -31,6 +38,36 @@ const GameObject* rootCanvasObject(const GameObject* o, Canvas** canvas) {
   return root;
 }
 }  // namespace
+
+void Canvas::onEnable() {
+  leaveRegistry();
+  registryIndex_ = canvasRegistry().size();
+  canvasRegistry().push_back(this);
+}
+void Canvas::onDisable() { leaveRegistry(); }
+Canvas::~Canvas() { leaveRegistry(); }
+void Canvas::leaveRegistry() {
+  auto& v = canvasRegistry();
+  if (registryIndex_ < v.size() && v[registryIndex_] == this) {
+    v[registryIndex_] = nullptr;
+    ++canvasHoles;
+  }
+  registryIndex_ = SIZE_MAX;
+}
+const std::vector<Canvas*>& Canvas::enabledCanvases() {
+  auto& v = canvasRegistry();
+  if (canvasHoles) {
+    size_t j = 0;
+    for (Canvas* c : v)
+      if (c) {
+        c->registryIndex_ = j;
+        v[j++] = c;
+      }
+    v.resize(j);
+    canvasHoles = 0;
+  }
+  return v;
+}
 
 bool Canvas::isRootCanvas() const { return gameObject() && rootCanvasObject(gameObject(), nullptr) == gameObject(); }
 
@@ -65,8 +102,9 @@ GroupState groupStateOf(const GameObject* o) {
   for (const GameObject* p = o; p; p = p->parent()) {
     if (!p->activeInHierarchy()) continue;
     bool stop = false;
-    for (auto* cg : p->getComponents<CanvasGroup>()) {
-      if (!cg->enabled()) continue;
+    for (auto& comp : p->components()) {
+      auto* cg = dynamic_cast<CanvasGroup*>(comp.get());
+      if (!cg || !cg->enabled()) continue;
       g.alpha *= std::clamp(cg->alpha, 0.0f, 1.0f);
       g.interactable = g.interactable && cg->interactable;
       g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;

@@ -33,11 +33,21 @@ class Canvas : public Component {
     d.field("sortingOrder", &Canvas::sortingOrder);
   }
 
+  ~Canvas() override;
+  void onEnable() override;
+  void onDisable() override;
+  // Canvases enabled on active objects now, in enable order.
+  static const std::vector<Canvas*>& enabledCanvases();
+
   bool isRootCanvas() const;
   Canvas* rootCanvas();
   // Canvas units per screen pixel are 1 / scaleFactor; the size is the screen in canvas units.
   float scaleFactor(int screenW, int screenH) const;
   glm::vec2 canvasSize(int screenW, int screenH) const;
+
+ private:
+  size_t registryIndex_ = SIZE_MAX;
+  void leaveRegistry();
 };
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };

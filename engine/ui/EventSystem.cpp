@@ -29,14 +29,15 @@ Component* findHandler(GameObject* o, bool drag) {
 
 bool raycasterOn(Canvas* c) {
   if (!c || !c->gameObject()) return false;
-  for (auto* r : c->gameObject()->getComponents<GraphicRaycaster>())
-    if (r->enabled()) return true;
+  for (auto& comp : c->gameObject()->components())
+    if (auto* r = dynamic_cast<GraphicRaycaster*>(comp.get()); r && r->enabled()) return true;
   return false;
 }
 }  // namespace
 
 Graphic* raycastUi(glm::vec2 p, int w, int h) {
-  std::vector<UiGraphicEntry> all = collectUiGraphics();
+  static std::vector<UiGraphicEntry> all;  // reused: a pointer test makes no list of its own
+  collectUiGraphics(all);
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     Graphic* g = it->graphic;
     if (!g->raycastTarget || !raycasterOn(it->nearest)) continue;

@@ -62,7 +62,14 @@ class Text : public Graphic {
     d.field("wrap", &Text::wrap);
   }
   // The text as coloured runs: tags resolved when rich text is on, the plain string otherwise.
-  std::vector<UiTextRun> runs() const;
+  // Worked out again only when the text, its colour or its rich-text flag changed.
+  const std::vector<UiTextRun>& runs() const;
+
+ private:
+  mutable std::vector<UiTextRun> runs_;
+  mutable std::string runsText_;
+  mutable Color runsColor_;
+  mutable bool runsRich_ = false, runsValid_ = false;
 };
 
 // Draws a text with an outline of the effect colour.

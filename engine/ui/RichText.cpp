@@ -124,9 +124,15 @@ std::vector<UiTextRun> parseRichText(const std::string& text, Color base) {
   return runs;
 }
 
-std::vector<UiTextRun> Text::runs() const {
-  if (!richText) return text.empty() ? std::vector<UiTextRun>{} : std::vector<UiTextRun>{{text, color}};
-  return parseRichText(text, color);
+const std::vector<UiTextRun>& Text::runs() const {
+  if (runsValid_ && runsRich_ == richText && runsColor_ == color && runsText_ == text) return runs_;
+  if (!richText) runs_ = text.empty() ? std::vector<UiTextRun>{} : std::vector<UiTextRun>{{text, color}};
+  else runs_ = parseRichText(text, color);
+  runsText_ = text;
+  runsColor_ = color;
+  runsRich_ = richText;
+  runsValid_ = true;
+  return runs_;
 }
 
 }  // namespace engine

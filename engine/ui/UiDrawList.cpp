@@ -13,8 +13,8 @@ namespace engine {
 
 namespace {
 Canvas* enabledCanvas(const GameObject* o) {
-  for (auto* c : o->getComponents<Canvas>())
-    if (c->enabled()) return c;
+  for (auto& comp : o->components())
+    if (auto* c = dynamic_cast<Canvas*>(comp.get()); c && c->enabled()) return c;
   return nullptr;
 }
 
@@ -31,32 +31,51 @@ UiDrawItem::Align alignOf(TextAnchor a) { return UiDrawItem::Align(int(a)); }
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
 
-std::vector<UiGraphicEntry> collectUiGraphics() {
-  std::vector<UiGraphicEntry> out;
+void collectUiGraphics(std::vector<UiGraphicEntry>& out) {
+  out.clear();
   Engine* e = Engine::current();
-  if (!e) return out;
-  std::vector<Canvas*> roots;
-  for (GameObject* o : e->allObjects(false))
-    if (Canvas* c = enabledCanvas(o); c && c->isRootCanvas()) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  if (!e) return;
+  // the root canvases come from the list of enabled canvases, in sorting order, scene order among equals
+  static std::vector<Canvas*> roots;
+  roots.clear();
+  for (Canvas* c : Canvas::enabledCanvases())
+    if (c && c->gameObject() && c->gameObject()->activeInHierarchy() && enabledCanvas(c->gameObject()) == c &&
+        c->isRootCanvas())
+      roots.push_back(c);
+  std::sort(roots.begin(), roots.end(), [e](Canvas* a, Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return e->sceneOrderBefore(a->gameObject(), b->gameObject());
+  });
   for (Canvas* c : roots) collectBelow(c->gameObject(), c, c, out);
-  return out;
 }
 
-std::vector<UiDrawItem> collectUiDrawList(int w, int h) {
+const std::vector<UiDrawItem>& collectUiDrawList(int w, int h) {
   if (w > 0 && h > 0) UiInput::setScreenSize(w, h);
-  std::vector<UiDrawItem> items;
-  for (const UiGraphicEntry& en : collectUiGraphics()) {
+  // Both lists keep their storage from frame to frame: an item's texts are assigned over the last
+  // frame's, so a steady interface draws without allocating.
+  static std::vector<UiGraphicEntry> graphics;
+  static std::vector<UiDrawItem> items;
+  collectUiGraphics(graphics);
+  size_t count = 0;
+  for (const UiGraphicEntry& en : graphics) {
     GameObject* o = en.graphic->gameObject();
     UiRect r;
     if (!screenRectOf(o, w, h, r)) continue;
     float scale = en.root->scaleFactor(w, h);
     float alpha = groupStateOf(o).alpha;
-    UiDrawItem item;
+    if (count == items.size()) items.emplace_back();
+    UiDrawItem& item = items[count];
+    item.sprite.reset();
+    item.fontSize = 24;
+    item.align = UiDrawItem::Align::MiddleCenter;
+    item.outline = false;
+    item.outlineColor = Color{0, 0, 0, 1};
+    item.wrap = true;
     item.min = {r.x, r.y};
     item.max = {r.x + r.width, r.y + r.height};
     if (auto* img = dynamic_cast<Image*>(en.graphic)) {
       item.kind = UiDrawItem::Kind::Image;
+      item.runs.clear();
       item.color = times(img->color, img->tint);
       item.color.a *= alpha;
       item.sprite = img->sprite;
@@ -69,9 +88,10 @@ std::vector<UiDrawItem> collectUiDrawList(int w, int h) {
         item.max = c + size / 2.0f;
       }
     } else if (auto* txt = dynamic_cast<Text*>(en.graphic)) {
+      const std::vector<UiTextRun>& runs = txt->runs();
+      if (runs.empty()) continue;
       item.kind = UiDrawItem::Kind::Text;
-      item.runs = txt->runs();
-      if (item.runs.empty()) continue;
+      item.runs = runs;
       item.color = txt->tint;  // the runs carry the text's own colours
       item.color.a *= alpha;
       UiFrame f;
@@ -87,8 +107,9 @@ std::vector<UiDrawItem> collectUiDrawList(int w, int h) {
     } else {
       continue;
     }
-    items.push_back(std::move(item));
+    ++count;
   }
+  items.resize(count);
   return items;
 }
 

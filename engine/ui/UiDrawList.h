@@ -35,6 +35,7 @@ struct UiDrawItem {
 };
 
 // Implemented by the interface toolkit; the renderer calls it once a frame with the window size.
-std::vector<UiDrawItem> collectUiDrawList(int screenWidth, int screenHeight);
+// The list is rebuilt in place by the next call.
+const std::vector<UiDrawItem>& collectUiDrawList(int screenWidth, int screenHeight);
 
 }  // namespace engine

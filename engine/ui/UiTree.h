@@ -12,6 +12,7 @@ struct UiGraphicEntry {
   Canvas* root;     // the canvas that lays it out and sorts it
   Canvas* nearest;  // the canvas whose raycaster decides whether pointers reach it
 };
-std::vector<UiGraphicEntry> collectUiGraphics();
+// Fills out (cleared first), reusing its storage.
+void collectUiGraphics(std::vector<UiGraphicEntry>& out);
 
 }  // namespace engine
