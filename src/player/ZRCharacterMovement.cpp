@@ -125,6 +125,19 @@ engine::Bounds2D ZRCharacterMovement::outline() const {
   return b;
 }
 
+engine::Rigidbody2D* ZRCharacterMovement::characterUnder(glm::vec2 feetA, glm::vec2 feetB) const {
+  // Any character this one can touch, whatever its layer.
+  const Engine& eng = Engine::instance();
+  const int ownLayer = coll->gameObject()->layer();
+  for (engine::Collider2D* c : Physics2D::overlapAreaAll(feetA, feetB, engine::LayerMask{~0u})) {
+    if (c->isTrigger || !eng.layersCollide(ownLayer, c->gameObject()->layer())) continue;
+    engine::Rigidbody2D* body = c->attachedRigidbody();
+    if (!body || body == rb2d.get() || !body->getComponent<ZRCharacterMovement>()) continue;
+    return body;
+  }
+  return nullptr;
+}
+
 void ZRCharacterMovement::groundCheck() {
   engine::Rigidbody2D* rb = rb2d.get();
   engine::Bounds2D box = outline();
@@ -140,6 +153,7 @@ void ZRCharacterMovement::groundCheck() {
   }
   engine::Collider2D* platform = Physics2D::overlapArea(feetA, feetB, mask({"MovePlatform"}));
   currentPlatform = platform ? platform->getComponent<engine::Rigidbody2D>() : nullptr;
+  characterBelow = (grounded || platform) ? nullptr : characterUnder(feetA, feetB);
 
   glm::vec2 bodyA{x0, box.max.y}, bodyB{x1, box.min.y - FEET_DEPTH};
   bool onLadder = Physics2D::overlapArea(bodyA, bodyB, mask({"Ladder"})) != nullptr;
@@ -163,6 +177,8 @@ void ZRCharacterMovement::groundCheck() {
     physicsState = PS::PHYS_Ladder;
   else if (inWater)
     physicsState = PS::PHYS_Water;
+  else if (characterBelow)
+    physicsState = PS::PHYS_Walking;
   else
     physicsState = PS::PHYS_Falling;
 }
@@ -213,6 +229,18 @@ void ZRCharacterMovement::footSounds(float input, bool jumpWish) {
   walkAudioTimer += engine::Time::deltaTime();
 }
 
+void ZRCharacterMovement::slideOffCharacter(engine::Rigidbody2D& below, float input) {
+  // Away from the middle of the character below, or the way input points; at least SLIDE_OFF_SPEED
+  // relative to it, whatever input or braking asked for.
+  engine::Rigidbody2D& rb = *rb2d;
+  float away = signOf(input);
+  if (away == 0) away = signOf(outline().center().x - below.position().x);
+  if (away == 0) away = controller && controller->isLeft() ? -1.0f : 1.0f;
+  glm::vec2 v = rb.velocity();
+  float relative = v.x - below.velocity().x;
+  if (relative * away < SLIDE_OFF_SPEED) rb.setVelocity({below.velocity().x + away * SLIDE_OFF_SPEED, v.y});
+}
+
 void ZRCharacterMovement::fixedUpdate() {
   engine::Rigidbody2D* rb = rb2d.get();
   ZRCharacterController* ctl = controller.get();
@@ -231,6 +259,7 @@ void ZRCharacterMovement::fixedUpdate() {
   glm::vec2 dv = inputChange(v, input, jumpWish);
   float factor = physicsState == PS::PHYS_Falling ? std::clamp(airMovementFactor, 0.0f, 1.0f) : 1.0f;
   rb->setVelocity(v + factor * dv + base);
+  if (engine::Rigidbody2D* below = characterBelow.get(); below && !isOnPath) slideOffCharacter(*below, input);
 
   if (audioSource) footSounds(ctl ? ctl->updateHorizontalMovement() : 0, jumpWish);
 

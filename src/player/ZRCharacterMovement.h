@@ -72,6 +72,12 @@ class ZRCharacterMovement : public engine::Component {
   static constexpr float PROBE_INSET = 0.015f;
   static constexpr float FEET_DEPTH = 0.15f;
   static constexpr float HEAD_DEPTH = 0.3f;
+  // Speed at which a character standing on another one's head slides off it, units per second.
+  static constexpr float SLIDE_OFF_SPEED = 2;
+
+  // The body of another character whose head this one stands on, if it stands on nothing else. Such
+  // a character counts as walking (it may jump off) and slides off the head.
+  engine::Ref<engine::Rigidbody2D> characterBelow;
 
   template <class D>
   static void describe(D& d) {
@@ -153,6 +159,8 @@ class ZRCharacterMovement : public engine::Component {
  private:
   bool activityCheck();
   void groundCheck();
+  engine::Rigidbody2D* characterUnder(glm::vec2 feetA, glm::vec2 feetB) const;
+  void slideOffCharacter(engine::Rigidbody2D& below, float input);
   glm::vec2 inputChange(glm::vec2 velocity, float input, bool jumpWish);
   void footSounds(float input, bool jumpWish);
   void applyPlayerLevels();

@@ -409,3 +409,69 @@ TEST_F(PlayerMovement, AfterTheSlopeTheTopSpeedReturnsOnFlatGround) {
   EXPECT_NEAR(vel().x, -9, 0.05f);
   Input::setAxis("Horizontal", 0);
 }
+
+// Another character's head is no place to stay: a character landing on one counts as standing (it
+// may jump off) and slides off at SLIDE_OFF_SPEED, away from the middle of the one below, or the
+// way its input points. Enemies on the player's head slide off alike.
+TEST_F(PlayerMovement, ACharactersHeadCanBeJumpedFromAndIsSlidOff) {
+  openPlayground();
+  engine::GameObject* below = makeCharacter("Below", {-7, 0.02f});
+  auto* belowBody = below->getComponent<engine::Rigidbody2D>();
+  steps(10);
+  const float head = belowBody->position().y + 1.9f;
+  struct Case {
+    const char* what;
+    float dx, input;
+    bool jump;
+    float slideSign;
+  } cases[] = {{"left of the middle", -0.1f, 0, false, -1},
+               {"right of the middle", 0.1f, 0, false, 1},
+               {"input against the side", 0.1f, -1, false, -1},
+               {"holding jump", 0.1f, 0, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(belowBody->position() + glm::vec2(c.dx, 2.5f), {0, -1});
+    while (pos().y > head + 0.05f) steps();
+    steps(2);
+    EXPECT_EQ(mv->characterBelow.get(), belowBody);
+    EXPECT_TRUE(mv->isOnGround());
+    EXPECT_LE(c.slideSign * (vel().x - belowBody->velocity().x), ZRCharacterMovement::SLIDE_OFF_SPEED + 1e-3f);
+    Input::setAxis("Horizontal", c.input);
+    Input::setButton("Jump", c.jump);
+    float top = pos().y;
+    int onHead = 0;
+    for (int i = 0; i < 60; ++i) {
+      steps();
+      top = std::max(top, pos().y);
+      if (mv->characterBelow) {
+        ++onHead;
+        if (!c.jump) {
+          EXPECT_GE(c.slideSign * vel().x, ZRCharacterMovement::SLIDE_OFF_SPEED - 1e-3f) << i;
+        }
+      }
+    }
+    Input::setAxis("Horizontal", 0);
+    Input::setButton("Jump", false);
+    EXPECT_LT(onHead * kStep, 0.6f);
+    if (c.jump) {
+      EXPECT_GT(top, head + 1.5f);
+    } else {
+      EXPECT_LT(pos().y, 0.1f) << "back on the ground";
+    }
+    seconds(1);
+  }
+
+  // the other way round: a character dropped on the player's head slides off it
+  place({-3, 0.02f});
+  steps(10);
+  engine::GameObject* rider = makeCharacter("Rider", {-3.1f, 3});
+  auto* riderMove = rider->getComponent<ZRCharacterMovement>();
+  int riding = 0;
+  for (int i = 0; i < 100; ++i) {
+    steps();
+    riding += riderMove->characterBelow.get() == rb;
+  }
+  EXPECT_GT(riding, 0);
+  EXPECT_LT(riding * kStep, 0.6f);
+  EXPECT_LT(rider->transform().position().y, 0.1f);
+}
