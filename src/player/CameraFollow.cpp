@@ -1,11 +1,13 @@
 #include "player/CameraFollow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 
 QUORK_REGISTER_COMPONENT(CameraFollow);
 
@@ -18,7 +20,26 @@ void CameraFollow::update() {
   engine::GameObject* t = target.get();
   if (!t) return;
   glm::vec3 p = t->transform().position();
-  transform().setPosition({p.x, p.y + HEIGHT_ABOVE_TARGET, CAMERA_Z});
+  placeAt(p.x, p.y + HEIGHT_ABOVE_TARGET, CAMERA_Z);
+}
+
+glm::vec2 CameraFollow::keepInside(glm::vec2 centre, glm::vec2 halfSize) const {
+  for (int axis = 0; axis < 2; ++axis) {
+    const float lo = levelMin[axis], hi = levelMax[axis];
+    if (!(hi > lo)) continue;
+    if (2 * halfSize[axis] >= hi - lo)
+      centre[axis] = (lo + hi) / 2;
+    else
+      centre[axis] = std::clamp(centre[axis], lo + halfSize[axis], hi - halfSize[axis]);
+  }
+  return centre;
+}
+
+void CameraFollow::placeAt(float x, float y, float z) {
+  glm::vec2 c{x, y};
+  if (const engine::Camera* cam = getComponent<engine::Camera>())
+    c = keepInside(c, {cam->orthographicSize * cam->aspect, cam->orthographicSize});
+  transform().setPosition({c.x, c.y, z});
 }
 
 void CameraFollow::shakeCamera(float power, float duration, float powerDecay) {
@@ -33,7 +54,8 @@ engine::Sequence CameraFollow::shake(float power, float duration, float powerDec
     duration -= engine::Time::deltaTime();
     lastOffset = engine::Random::insideUnitCircle() * power;
     glm::vec3 p = transform().position();
-    transform().setPosition({p.x + lastOffset.x, p.y + lastOffset.y, p.z});
+    // At a level's edge the shake is cut short on that side rather than showing what lies past it.
+    placeAt(p.x + lastOffset.x, p.y + lastOffset.y, p.z);
     power *= powerDecay;
     co_await engine::nextFrame();
   }

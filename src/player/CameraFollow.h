@@ -1,6 +1,10 @@
 #pragma once
 // The follow behaviour of the main camera: every frame the camera stands just above the player, and
-// shakes jitter it around that spot for a few frames.
+// shakes jitter it around that spot for a few frames. A level may give the camera its bounds: the
+// view is then kept inside the rectangle from levelMin to levelMax (on an axis where the view is
+// larger than the level, it is centred on the level), so nothing past the level's edges is shown.
+#include <glm/vec2.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -14,10 +18,16 @@ class CameraFollow : public engine::Component {
 
   // The object tagged "Player", taken before the first frame.
   engine::Ref<engine::GameObject> target;
+  // The level's rectangle in world units. An axis whose maximum is not above its minimum is unbounded
+  // (the default: no bounds at all).
+  glm::vec2 levelMin{0, 0};
+  glm::vec2 levelMax{0, 0};
 
   template <class D>
   static void describe(D& d) {
     d.field("target", &CameraFollow::target);
+    d.field("levelMin", &CameraFollow::levelMin);
+    d.field("levelMax", &CameraFollow::levelMax);
   }
 
   void start() override;
@@ -30,6 +40,12 @@ class CameraFollow : public engine::Component {
   // radius is multiplied by `powerDecay` after every frame. Several shakes may run at once.
   void shakeCamera(float power, float duration, float powerDecay);
 
+  // `centre` moved the least so that a view of half size `halfSize` around it lies inside the level's
+  // bounds; unchanged on an unbounded axis.
+  glm::vec2 keepInside(glm::vec2 centre, glm::vec2 halfSize) const;
+
  private:
   engine::Sequence shake(float power, float duration, float powerDecay);
+  // Moves the camera's object to (x, y) kept inside the level, at depth z.
+  void placeAt(float x, float y, float z);
 };
