@@ -37,7 +37,7 @@ engine::Sequence AIStanding::checks() {
 
 glm::vec3 AIStanding::getEyePosition() const { return transform().transformPoint(relativeEyePosition); }
 
-float AIStanding::facingScale() const { return transform().localScale().x < 0 ? -1.0f : 1.0f; }
+float AIStanding::facingScale() const { return transform().transformVector({1, 0, 0}).x < 0 ? -1.0f : 1.0f; }
 
 void AIStanding::checkSeesPlayer() { seesPlayerCheck(false); }
 
@@ -61,7 +61,9 @@ void AIStanding::seesPlayerCheck(bool turnByRotation) {
       glm::vec3 e = transform().eulerAngles();
       transform().setEulerAngles({e.x, p.x >= self.x ? 0.0f : 180.0f, e.z});
     } else {
-      transform().setLocalScale({p.x - self.x > 0 ? 1.0f : -1.0f, 1, 1});
+      // Mirrored to face the player; a placement turned half about the vertical axis mirrors the other way.
+      float turned = transform().transformDirection({1, 0, 0}).x < 0 ? -1.0f : 1.0f;
+      transform().setLocalScale({(p.x - self.x > 0 ? 1.0f : -1.0f) * turned, 1, 1});
     }
   }
   spawnMark(exclamationMark);

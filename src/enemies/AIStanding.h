@@ -57,7 +57,7 @@ class AIStanding : public engine::Component {
   glm::vec3 getEyePosition() const;
   // The sight check; a kind that turns instead of mirroring passes true.
   void seesPlayerCheck(bool turnByRotation);
-  // The horizontal local scale: +1 facing right, -1 mirrored.
+  // Which way the enemy faces in the world: +1 right, -1 left (mirrored or turned).
   float facingScale() const;
   // A projectile copy at `position`, unrotated, with a starting velocity and spin.
   engine::GameObject* throwProjectile(const engine::TemplateRef& original, glm::vec3 position, glm::vec2 velocity,

@@ -1,6 +1,7 @@
 #pragma once
 // Stationary fat man: fires volleys with its character's primary weapon while the player is near,
-// turning to the other side between volleys; it needs no sight line.
+// turning to the other side between volleys (a half turn about its vertical axis, so its rifle fires
+// the other way too); it needs no sight line.
 #include "enemies/AIStanding.h"
 #include "player/ZRCharacterController.h"
 
@@ -24,6 +25,8 @@ class AIStandingFatman : public AIStanding {
 
   void start() override;
   void doTask() override {}
+  // Faces the other side.
+  void turnAround();
 
  private:
   engine::Sequence volleys();

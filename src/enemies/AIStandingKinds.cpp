@@ -129,7 +129,21 @@ void AIStandingSniperman::FireBullet() {
 
 void AIStandingFatman::start() {
   zrCharContr = getComponent<ZRCharacterController>();
+  // A mirrored placement becomes a turned one, the way its volleys can follow.
+  if (glm::vec3 s = transform().localScale(); s.x < 0) {
+    transform().setLocalScale({-s.x, s.y, s.z});
+    turnAround();
+  }
   startSequence(volleys());
+}
+
+void AIStandingFatman::turnAround() {
+  // The rifle fires along its own facing, which a mirrored scale leaves as it was: the fat man turns
+  // about its vertical axis instead, as every character does, and its controller keeps that facing.
+  ZRCharacterController* c = zrCharContr.get();
+  bool left = c ? !c->left : transform().eulerAngles().y < 90.0f;
+  if (c) c->left = left;
+  transform().setEulerAngles({0, left ? 180.0f : 0.0f, 0});
 }
 
 engine::Sequence AIStandingFatman::volleys() {
@@ -153,8 +167,7 @@ engine::Sequence AIStandingFatman::volleys() {
       }
     }
     co_await engine::wait(TURN_PAUSE);
-    glm::vec3 s = transform().localScale();
-    transform().setLocalScale({-s.x, 1, 1});
+    turnAround();
     spawnMark(exclamationMark);
     co_await engine::wait(TURN_PAUSE);
   }

@@ -26,7 +26,7 @@ void AiKnifeman::UpdateAi() {
     first = false;
   }
   float dx = finder->target->transform().position().x - transform().position().x;
-  if (std::fabs(dx) > STAB_REACH) {
+  if (gapTo(*finder->target) > STAB_REACH) {
     if (dx < 0 && !host->collidesLeft)
       controller->move(-1);
     else if (dx > 0 && !host->collidesRight)
@@ -39,6 +39,17 @@ void AiKnifeman::UpdateAi() {
   state = State::RUNNING;
   first = true;
   finder->target = nullptr;
+}
+
+float AiKnifeman::gapTo(engine::GameObject& target) const {
+  // Two bodies stand no closer than their half widths allow; the reach is what lies between them.
+  float dx = std::fabs(target.transform().position().x - transform().position().x);
+  const Ai* host = getComponent<Ai>();
+  const engine::BoxCollider2D* own = host ? host->coll.get() : nullptr;
+  const engine::Collider2D* other = target.getComponent<engine::Collider2D>();
+  if (own) dx -= (own->bounds().max.x - own->bounds().min.x) / 2;
+  if (other) dx -= (other->bounds().max.x - other->bounds().min.x) / 2;
+  return dx;
 }
 
 engine::Sequence AiKnifeman::runAway() {

@@ -1,6 +1,7 @@
 #pragma once
-// The knife man's behaviour: runs at its target, stabs once within reach, then runs away for
-// runAwayDuration before attacking again. While running away it ignores the player unless shot.
+// The knife man's behaviour: runs at its target, stabs once within reach (measured between the two
+// bodies), then runs away for runAwayDuration before attacking again. While running away it ignores
+// the player unless shot.
 #include <cstdint>
 
 #include "enemies/AiComponents.h"
@@ -20,6 +21,8 @@ class AiKnifeman : public AiComponents {
   int otherDirection = 1;
   bool first = true;
 
+  // How far apart the two bodies may be (between their facing sides) for a stab: the knife reaches
+  // this far past the knife man's front.
   static constexpr float STAB_REACH = 0.8f;
 
   template <class D>
@@ -36,6 +39,8 @@ class AiKnifeman : public AiComponents {
 
  private:
   engine::Sequence runAway();
+  // The horizontal gap between the knife man's body and the target's (centre distance without bodies).
+  float gapTo(engine::GameObject& target) const;
 };
 
 template <>

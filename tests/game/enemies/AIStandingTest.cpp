@@ -145,16 +145,17 @@ TEST_F(AIStandingTest, AFatManOutOfReachTurnsEveryOnePointSevenSeconds) {
   f->gameObject()->setActive(true);
   frames(1);
   std::vector<float> flips;
-  float scale = f->transform().localScale().x;
+  float facing = f->transform().right().x;
   for (int i = 0; i < 260; ++i) {
     frames(1);
-    if (f->transform().localScale().x != scale) {
-      scale = f->transform().localScale().x;
+    if (f->transform().right().x != facing) {
+      facing = f->transform().right().x;
       flips.push_back(engine::Time::time());
     }
   }
   ASSERT_GE(flips.size(), 2u);
   EXPECT_NEAR(flips[1] - flips[0], 1.7f, 0.05f);
+  EXPECT_FLOAT_EQ(f->transform().localScale().x, 1) << "it turns about its vertical axis, it is not mirrored";
 }
 
 TEST_F(AIStandingTest, AFatManWithoutAnIntervalStopsInsteadOfHanging) {
