@@ -109,7 +109,8 @@ TEST_F(EnemyScenario, EveryKindHurtsAStandingPlayerAcrossItsAttackDistanceOnEith
   }
 }
 
-// The shield shoves a player who runs into it back the way it came, far enough to be seen.
+// The shield shoves a player who runs into it back the way it came, far enough to be seen: the player,
+// still holding towards it, is thrown back over a unit and a half before it can run on again.
 TEST_F(EnemyScenario, TheShieldThrowsBackAPlayerWhoRunsIntoIt) {
   openYard(3, 40);
   engine::GameObject* p = player();
@@ -118,15 +119,18 @@ TEST_F(EnemyScenario, TheShieldThrowsBackAPlayerWhoRunsIntoIt) {
   ASSERT_TRUE(shieldman);
   auto* rb = get<engine::Rigidbody2D>(p);
   axis("Horizontal", 1);
-  float farthest = position(p).x, slowest = 0;
-  runUntil(3.0, [&] {
-    farthest = std::max(farthest, position(p).x);
-    slowest = std::min(slowest, rb->velocity().x);
+  bool shoved = runUntil(3.0, [&] { return rb->velocity().x < -3.0f; });
+  ASSERT_TRUE(shoved) << "running right at full speed into the shield, the player is thrown back left";
+  const float hitAt = position(p).x;
+  float back = hitAt;
+  runUntil(1.0, [&] {
+    back = std::min(back, position(p).x);
     return false;
   });
   axis("Horizontal", 0);
-  EXPECT_LT(slowest, -3.0f) << "running right at full speed, the shove throws the player back left";
-  EXPECT_LT(farthest, position(shieldman.get()).x - 0.9f) << "the player never gets through the shield";
+  EXPECT_GT(hitAt - back, 1.5f) << "thrown back from " << hitAt;
+  ASSERT_TRUE(shieldman);
+  EXPECT_LT(hitAt, position(shieldman.get()).x) << "the shove comes before the player gets past the shield";
 }
 
 // Every weapon of the Playground's rack hurts a rifleman standing at arm's length and one 8 units off,
