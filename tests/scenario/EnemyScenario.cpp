@@ -133,8 +133,8 @@ TEST_F(EnemyScenario, TheShieldThrowsBackAPlayerWhoRunsIntoIt) {
   EXPECT_LT(hitAt, position(shieldman.get()).x) << "the shove comes before the player gets past the shield";
 }
 
-// Every weapon of the Playground's rack hurts a rifleman standing at arm's length and one 8 units off,
-// and nothing it fires hurts an enemy standing just outside the camera's view.
+// Every weapon of the Playground's rack hurts a rifleman standing at arm's length and, but for the knife,
+// one 8 units off; nothing it fires hurts an enemy standing just outside the camera's view.
 enum class Target { Touching, EightUnits, OutOfView };
 const char* name(Target t) {
   return t == Target::Touching ? "a rifleman touching the player"
@@ -207,9 +207,11 @@ TEST_F(EnemyScenario, EveryRackWeaponHurtsARiflemanTouchingThePlayerAndOneEightU
         release("Fire1");
         if (!done) done = runUntil(0.15, hurt);
       }
-      if (target == Target::OutOfView) {
+      // The knife is the one weapon for arm's length only: 8 units off is out of its reach.
+      const bool outOfReach = target == Target::OutOfView || (target == Target::EightUnits && weapons[k] == "Knife");
+      if (outOfReach) {
         if (!done) done = runUntil(2.0, hurt);  // what is still flying lands
-        EXPECT_FALSE(done) << "crate thrower at " << (enemy ? position(enemy.get()).x : 0) << ", player at " << position(p).x;
+        EXPECT_FALSE(done) << "enemy at " << (enemy ? position(enemy.get()).x : 0) << ", player at " << position(p).x;
       } else {
         EXPECT_TRUE(done) << "rifleman at " << (enemy ? position(enemy.get()).x : 0) << ", player at " << position(p).x;
       }
