@@ -35,7 +35,7 @@ void AiKnifeman::UpdateAi() {
   }
   // A stab asked for while the knife is still being drawn would be lost, and the run-away after it
   // would leave the player unhurt: within reach, the knife man waits until the knife is in hand.
-  if (controller->isChangingWeapon || !controller->CurrentWeapon()) return;
+  if (controller->isChangingWeapon) return;
   otherDirection = dx < 0 ? 1 : -1;
   controller->Shoot();
   startSequence(runAway());

@@ -56,6 +56,42 @@ TEST_F(AiKnifemanTest, RunsAtItsTargetStabsWithinReachAndRunsTheOtherWay) {
   EXPECT_EQ(k->state, AiKnifeman::State::ATTACKING);
 }
 
+TEST_F(AiKnifemanTest, WithinReachItWaitsForItsKnifeToBeInHandBeforeItStabs) {
+  engine::GameObject* p = player({-1.2f, 0});  // the bodies 0.4 apart
+  AiKnifeman* k = knifeman({0, 0});
+  AiFindEnemy* f = k->findEnemyScript.get();
+  f->target = p;
+  npc(k)->isChangingWeapon = true;  // the knife is still being drawn
+  k->UpdateAi();
+  EXPECT_FALSE(npc(k)->shoot);
+  EXPECT_EQ(npc(k)->horizontalMovement, 0.0f) << "within reach it stands";
+  EXPECT_EQ(k->state, AiKnifeman::State::ATTACKING);
+  EXPECT_TRUE(f->target);
+  npc(k)->isChangingWeapon = false;
+  k->UpdateAi();
+  EXPECT_TRUE(npc(k)->shoot);
+  EXPECT_EQ(k->state, AiKnifeman::State::RUNNING);
+}
+
+// Reach is measured between the bodies: two 0.8 wide bodies touching stand 0.8 apart, and a stab
+// reaches 0.8 past the knife man's front.
+TEST_F(AiKnifemanTest, ItsReachIsTheGapBetweenTheTwoBodies) {
+  struct Case {
+    float playerX;
+    bool stabs;
+  } cases[] = {{-0.85f, true}, {-1.55f, true}, {-1.7f, false}, {1.55f, true}, {2.5f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.playerX);
+    engine::GameObject* p = player({c.playerX, 0});
+    AiKnifeman* k = knifeman({0, 0});
+    k->findEnemyScript->target = p;
+    k->UpdateAi();
+    EXPECT_EQ(npc(k)->shoot, c.stabs);
+    eng->destroyImmediate(k->gameObject());
+    eng->destroyImmediate(p);
+  }
+}
+
 TEST_F(AiKnifemanTest, APlayerBulletEndsTheRunAwayAtOnce) {
   engine::GameObject* p = player({30, 0});
   AiKnifeman* k = knifeman({0, 0});
