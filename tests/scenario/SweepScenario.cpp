@@ -117,7 +117,7 @@ TEST_F(SweepScenario, AFireballThePlayerWalksIntoBurstsOnItsBody) {
   engine::Bounds2D pb = bodyOf(p)->bounds();
   // a fireball at the top of a slow lob, hanging at chest height just ahead of the player
   engine::GameObject* ball = spawn("Enemies/Projectiles/EnemyFireball", {pb.max.x + 0.6f, pb.center().y}, true);
-  ball->getComponent<engine::Rigidbody2D>()->setVelocity({0, 3});
+  ball->getComponent<engine::Rigidbody2D>()->setVelocity({0, 5.5f});
   engine::Ref<engine::GameObject> ref(ball);
   glm::vec2 last = position(ball);
   axis("Horizontal", 1);
