@@ -92,8 +92,12 @@ void ZRGameHandler::start() {
     chooseMusic(IsMenu(engine.activeScene()));
     if (!SaveKeys::getOptionsMusic()) music->play();
   }
-  // A level scene opened directly gets its player, but none of the other level-start steps.
-  if (levelType != LEVELTYPE::MENU) loadPlayerStuff();
+  // A level scene opened directly gets its player with input on, but none of the other level-start
+  // steps.
+  if (levelType != LEVELTYPE::MENU) {
+    loadPlayerStuff();
+    ZRInput::enabled = true;
+  }
 }
 
 void ZRGameHandler::onDestroy() {

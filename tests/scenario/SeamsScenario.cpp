@@ -49,15 +49,18 @@ TEST_F(Scenario, EverySceneRunsWithEachEmptyHookOnTheListOfSeams) {
 // screen's seam once.
 TEST_F(Scenario, Desert1PlayersDeathCallsTheDeathScreen) {
   std::vector<ZRPlayerController*> shown;
-  auto watch = ZRGameHandler::showDeathScreen.replace([&](ZRPlayerController& p) { shown.push_back(&p); });
+  float hitpointsShown = 1;
+  auto watch = ZRGameHandler::showDeathScreen.replace([&](ZRPlayerController& p) {
+    shown.push_back(&p);
+    hitpointsShown = hitpoints(p.gameObject());
+  });
   open("Desert1", 2, "desert1_stand_still.txt");
   frames(1);
   auto* spawned = get<ZRPlayerController>(player());
-  auto* hp = get<Hitpoints>(player());
   ASSERT_NE(spawned, nullptr);
   ASSERT_TRUE(runUntil(60.0, [&] { return !shown.empty(); })) << "the player dies within a minute";
   EXPECT_EQ(shown[0], spawned);
-  EXPECT_LE(hp->hitpoints, 0);
+  EXPECT_LE(hitpointsShown, 0);
   run(2.0);
   EXPECT_EQ(shown.size(), 1u);
 }
