@@ -219,6 +219,56 @@ TEST_F(EnemyScenario, EveryRackWeaponHurtsARiflemanTouchingThePlayerAndOneEightU
   }
 }
 
+// A walking enemy notices a player who can hit it: standing just inside the reach of the player's rifle
+// and facing the player, it shows its warning mark before the player has fired a shot. And the player
+// can see it there.
+TEST_F(EnemyScenario, AWalkingEnemyWithinThePlayersReachNoticesThePlayerOnScreen) {
+  uint64_t seed = 60;
+  for (const char* kind : {"Rifleman", "Knifeman", "Shieldman"}) {
+    for (int side : {-1, +1}) {
+      SCOPED_TRACE(std::string(kind) + (side < 0 ? " on the left" : " on the right"));
+      open("Playground", ++seed);
+      run(0.5);
+      // The rack's assault rifle, the weapon the levels start with, then out into the yard.
+      WeaponRack* rack = get<WeaponRack>(find("WeaponRack"));
+      ASSERT_NE(rack, nullptr);
+      while (!rack->rackWeapon || rack->rackWeapon->gameObject()->name().rfind("FullAutoRifle", 0) != 0) {
+        ASSERT_LT(now(), 5.0) << "the rack has an assault rifle";
+        hold("WeaponRack");
+        frames(1);
+        release("WeaponRack");
+        frames(1);
+      }
+      engine::GameObject* p = player();
+      ASSERT_NE(p, nullptr);
+      auto* rb = get<engine::Rigidbody2D>(p);
+      rb->setPosition({kYardCentre, kGround + 0.02f});
+      rb->setVelocity({0, 0});
+      run(0.8);
+      auto* weapon = dynamic_cast<WeaponBullet*>(get<ZRCharacterController>(p)->CurrentWeapon());
+      ASSERT_NE(weapon, nullptr);
+      // Where a shot of the weapon in hand ends, measured from the player: the muzzle stands ahead of
+      // the body; the enemy's near side (0.45 from its centre) is still touched from there.
+      float ahead = std::fabs(weapon->muzzleTransform().position().x - position(p).x);
+      float reach = ahead + weapon->maxDistance + 0.45f;
+      float at = position(p).x + side * (reach - 0.1f);
+      engine::Ref<engine::GameObject> enemy = placeEnemy(kind, at, /*faceLeft=*/side > 0);
+      ASSERT_TRUE(enemy);
+      auto marks = [&] {
+        int n = 0;
+        for (engine::GameObject* o : eng().allObjects(false))
+          if (o->name().rfind("ExclamationMark", 0) == 0 && std::fabs(position(o).x - at) < 1.5f) ++n;
+        return n;
+      };
+      EXPECT_TRUE(runUntil(1.5, [&] { return marks() > 0; })) << "reach " << reach;
+      engine::Camera* cam = eng().mainCamera();
+      ASSERT_TRUE(enemy);
+      EXPECT_GT(position(enemy.get()).x, cam->viewMin().x);
+      EXPECT_LT(position(enemy.get()).x, cam->viewMax().x);
+    }
+  }
+}
+
 // A level's camera shows only the level: walking from the start, left into the first wall and then
 // right through the level, its view never reaches past the first ground's left edge or below the
 // bottom of the ground.
