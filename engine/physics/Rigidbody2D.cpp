@@ -97,7 +97,11 @@ void Rigidbody2D::applyMass() {
 void Rigidbody2D::pushTransform() {
   if (!body_) return;
   Pose2D pose = bodyPoseOf(gameObject()->transform());
+  b2Vec2 was = body_->GetPosition();
+  bool moved = was.x != pose.position.x || was.y != pose.position.y || body_->GetAngle() != pose.angle;
   body_->SetTransform(b2Vec2(pose.position.x, pose.position.y), pose.angle);
+  // a body put somewhere else starts to move from there: asleep it would hang where it was put
+  if (moved && body_->GetType() == b2_dynamicBody) body_->SetAwake(true);
   frozenPosition_ = pose.position;
   if (pose.mirrored != mirrored_) {
     mirrored_ = pose.mirrored;

@@ -41,6 +41,23 @@ TEST_F(EngineTest, ABoxFallsAndRestsOnStaticGroundWithContactAfterTheStep) {
   EXPECT_LT(log->lastVelocityBefore.y, -1.0f);  // the velocity before the solver stopped it
 }
 
+TEST_F(EngineTest, ASleepingBodyPutElsewhereFallsFromThere) {
+  box("Ground", {0, -0.5f}, {20, 1}, false, "StaticCollision");
+  auto* crate = box("Crate", {0, 0.5f}, {1, 1}, true, "DynamicCollision");
+  auto* body = crate->getComponent<Rigidbody2D>();
+  frames(240);
+  ASSERT_FALSE(body->isAwake()) << "at rest long enough to sleep";
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way ? "through its transform" : "through its body");
+    if (way) crate->transform().setPosition({3, 4, 0});
+    else body->setPosition({3, 4});
+    frames(120);
+    EXPECT_NEAR(crate->transform().position().x, 3.0f, 0.05f);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f) << "fell back to the ground";
+    frames(240);
+  }
+}
+
 TEST_F(EngineTest, TriggersEnterStayAndExitAlsoWhenTheOtherColliderIsDisabledOrDestroyed) {
   auto* zone = box("Zone", {0, 0}, {4, 4}, false, "Default", true);
   auto* log = zone->addComponent<ContactLog>();

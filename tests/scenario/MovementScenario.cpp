@@ -15,20 +15,12 @@ namespace {
 
 class MovementScenario : public Scenario {
  protected:
-  // The player's death switches the process-wide input off; a level opened directly, as every run
-  // here opens one, does not switch it on again, so each run starts and leaves it on.
-  void SetUp() override { ZRInput::enabled = true; }
-  void TearDown() override {
-    Scenario::TearDown();
-    ZRInput::enabled = true;
-  }
   ZRCharacterMovement* movement(engine::GameObject* o) { return get<ZRCharacterMovement>(o); }
   engine::Rigidbody2D* body(engine::GameObject* o) { return get<engine::Rigidbody2D>(o); }
-  // Puts a character somewhere at rest, as a level start would; a body asleep on the ground wakes.
+  // Puts a character somewhere at rest, as a level start would.
   void putAt(engine::GameObject* o, glm::vec2 at) {
     body(o)->setPosition(at);
     body(o)->setVelocity({0, 0});
-    body(o)->wakeUp();
   }
   // The height a jump from standing reaches: jumpStrength / mass up, gravity × scale down.
   float oneJump(engine::GameObject* p) {

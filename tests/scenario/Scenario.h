@@ -24,6 +24,7 @@
 #include "engine/input/Input.h"
 #include "engine/runner/Runner.h"
 #include "engine/ui/UiInput.h"
+#include "player/ZRInput.h"
 
 class Scenario : public ::testing::Test {
  protected:
@@ -37,6 +38,9 @@ class Scenario : public ::testing::Test {
   // the given seed and, optionally, an input script of tests/data/.
   void open(const std::string& scene, uint64_t seed = 1, const std::string& script = "", bool keepData = false) {
     session.reset();
+    // each open is a fresh start of the game: process-wide game state from an earlier run goes
+    ZRInput::resetInstance();
+    ZRInput::enabled = true;
     if (!keepData || dataDir.empty()) {
       std::string tmpl = (std::filesystem::temp_directory_path() / "quork-scenario-XXXXXX").string();
       std::vector<char> buf(tmpl.begin(), tmpl.end());
