@@ -38,9 +38,11 @@ struct Parser {
   }
   void only(const json& j, std::initializer_list<const char*> keys, const std::string& where) const {
     if (!j.is_object()) fail(where, "expected an object");
-    for (auto& [k, v] : j.items())
+    for (auto& item : j.items()) {
+      const std::string& k = item.key();
       if (std::find_if(keys.begin(), keys.end(), [&](const char* s) { return k == s; }) == keys.end())
         fail(where + "." + k, "unknown field");
+    }
   }
   float number(const json& v, const std::string& where) const {
     if (!v.is_number() || !std::isfinite(v.get<double>())) fail(where, "expected a number");

@@ -48,7 +48,7 @@ json parseFile(const std::string& path, const std::string& shown) {
   ss << in.rdbuf();
   try {
     return json::parse(ss.str());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error or a number beyond a double
     throw ContentError(shown + ": not valid JSON (" + std::string(e.what()) + ")");
   }
 }
@@ -108,6 +108,12 @@ bool parseHexColor(const std::string& s, Color& out) {
 class SceneLoader {
  public:
   static constexpr int kMaxDepth = 64;
+  static void place(std::vector<std::unique_ptr<GameObject>>& roots, Scene& scene) {
+    for (auto& r : roots) {
+      r->scene_ = &scene;
+      scene.roots.push_back(std::move(r));
+    }
+  }
   SceneLoader(Engine& e, std::string file) : engine_(e), file_(std::move(file)) {}
 
   std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, const std::string& parentPath, bool isTemplate,
@@ -504,8 +510,23 @@ std::unique_ptr<GameObject> loadTemplateFile(Engine& engine, const std::string& 
   }
 }
 
+void loadSceneJson(Engine& engine, const json& j, const std::string& file, Scene& scene);
+
 void loadSceneFile(Engine& engine, const std::string& file, Scene& scene) {
-  json j = parseFile(engine.config().contentDir + "/" + file, file);
+  loadSceneJson(engine, parseFile(engine.config().contentDir + "/" + file, file), file, scene);
+}
+
+void loadSceneText(Engine& engine, const std::string& text, const std::string& file, Scene& scene) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::exception& e) {  // a syntax error or a number beyond a double
+    throw ContentError(file + ": not valid JSON (" + std::string(e.what()) + ")");
+  }
+  loadSceneJson(engine, j, file, scene);
+}
+
+void loadSceneJson(Engine& engine, const json& j, const std::string& file, Scene& scene) {
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     throw ContentError(file + ": expected {\"objects\": [...]}");
   for (auto& [key, v] : j.items()) {
@@ -520,10 +541,7 @@ void loadSceneFile(Engine& engine, const std::string& file, Scene& scene) {
   std::vector<std::unique_ptr<GameObject>> roots;
   for (auto& o : j["objects"]) roots.push_back(loader.buildObject(o, nullptr, "", false));
   loader.resolve();
-  for (auto& r : roots) {
-    r->scene_ = &scene;
-    scene.roots.push_back(std::move(r));
-  }
+  SceneLoader::place(roots, scene);
 }
 
 std::string readContentFile(const std::string& path) {

@@ -7,12 +7,18 @@
 namespace engine {
 
 class Engine;
+class Scene;
 
 // A section of the dump that a subsystem adds (the save store, the game handler's level type...).
 // The function returns JSON text.
 void registerDumpSection(const std::string& name, std::function<std::string()> section);
 void unregisterDumpSection(const std::string& name);
 std::string dumpJson(Engine& engine);
+
+// Builds the objects of a scene from its JSON text into `scene`, not yet live (they start when the
+// engine makes the scene active; otherwise they are simply dropped with it). `file` names it in errors.
+// Throws ContentError.
+void loadSceneText(Engine& engine, const std::string& text, const std::string& file, Scene& scene);
 
 // Reads a JSON file into text, or throws ContentError naming the file.
 std::string readContentFile(const std::string& path);

@@ -81,6 +81,7 @@ TEST(Runner, HostileContentIsRefusedInOneLineNeverCrashesOrWraps) {
     std::string expect;
   } cases[] = {
       {"deep", R"({"objects": [)" + deep + "]}", "objects are nested more than 64 deep"},
+      {"beyonddouble", R"({"objects": [{"name": "G", "position": [1e400, 0]}]})", "scenes/Sandbox.json: not valid JSON"},
       {"bigfloat", R"({"objects": [{"name": "G", "components": [{"type": "BoxCollider2D", "offset": [1e39, 0]}]}]})",
        "/G [BoxCollider2D]: field 'offset': the number is too large for a float"},
       {"bigint", R"({"objects": [{"name": "G", "components": [{"type": "Rigidbody2D", "constraints": 3000000000}]}]})",
