@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/ConvexPieces.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsPose.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -76,21 +77,71 @@ void Collider2D::attach() {
     body = ownStatic_;
   }
   attachedTo_ = rb;
-  alignas(16) char storage[sizeof(b2PolygonShape) > sizeof(b2CircleShape) ? sizeof(b2PolygonShape) : sizeof(b2CircleShape)];
-  b2Shape* shape = nullptr;
-  buildShape(body, nullptr, shape, storage);
+  std::vector<b2PolygonShape> split;
+  if (pieces(body, split)) {
+    std::vector<const b2Shape*> shapes;
+    for (auto& piece : split) shapes.push_back(&piece);
+    createFixtures(body, shapes);
+  } else {
+    alignas(16) char storage[sizeof(b2PolygonShape) > sizeof(b2CircleShape) ? sizeof(b2PolygonShape) : sizeof(b2CircleShape)];
+    b2Shape* shape = nullptr;
+    buildShape(body, nullptr, shape, storage);
+    createFixtures(body, {shape});
+    shape->~b2Shape();
+  }
+  filteredLayer_ = gameObject()->layer();
+  if (rb) rb->applyMass();
+}
+
+void Collider2D::createFixtures(b2Body* body, const std::vector<const b2Shape*>& shapes) {
   const PhysicsMaterial2D* mat = sharedMaterial();
   b2FixtureDef fd;
-  fd.shape = shape;
   fd.density = density > 0 ? density : 1;
   fd.friction = mat->friction;
   fd.restitution = mat->bounciness;
   fd.isSensor = isTrigger;
   fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
-  fixture_ = body->CreateFixture(&fd);
-  filteredLayer_ = gameObject()->layer();
-  shape->~b2Shape();
-  if (rb) rb->applyMass();
+  for (const b2Shape* shape : shapes) {
+    fd.shape = shape;
+    b2Fixture* f = body->CreateFixture(&fd);
+    if (!fixture_) fixture_ = f;
+    else extraFixtures_.push_back(f);
+  }
+}
+
+bool Collider2D::pieces(b2Body* body, std::vector<b2PolygonShape>& out) const {
+  if (!dynamic_cast<const PolygonCollider2D*>(this)) return false;
+  std::vector<glm::vec2> pts;
+  bool circle = false;
+  glm::vec2 center{0};
+  float radius = 0;
+  localShape(pts, circle, center, radius);
+  if (circle || pts.size() < 4) return false;
+  glm::mat4 m = relativeMatrix(*this, body);
+  std::vector<glm::vec2> outline;
+  for (auto& p : pts) {
+    glm::vec4 r = m * glm::vec4(p.x + offset.x, p.y + offset.y, 0, 1);
+    outline.push_back({r.x, r.y});
+  }
+  std::vector<std::vector<glm::vec2>> convex = convexPieces(outline, b2_maxPolygonVertices, kMinExtent);
+  if (convex.size() < 2) return false;  // one convex piece: the plain shape
+  out.clear();
+  auto& self = const_cast<Collider2D&>(*this);
+  self.builtPoints_.clear();
+  for (const auto& piece : convex) {
+    std::vector<b2Vec2> v;
+    for (glm::vec2 q : piece) v.emplace_back(q.x, q.y);
+    b2PolygonShape shape;
+    shape.Set(v.data(), int32(v.size()));
+    out.push_back(shape);
+    for (int i = 0; i < shape.m_count; ++i) self.builtPoints_.push_back({shape.m_vertices[i].x, shape.m_vertices[i].y});
+  }
+  self.builtRadius_ = 0;
+  return true;
+}
+
+void Collider2D::refilter() {
+  for (size_t i = 0; i < fixtureCount(); ++i) fixtureAt(i)->Refilter();
 }
 
 void Collider2D::detach() {
@@ -110,11 +161,13 @@ void Collider2D::detach() {
   }
   if (!fixture_) return;
   b2Body* body = fixture_->GetBody();
-  b2Fixture* f = fixture_;
+  std::vector<b2Fixture*> all{fixture_};
+  all.insert(all.end(), extraFixtures_.begin(), extraFixtures_.end());
   fixture_ = nullptr;
+  extraFixtures_.clear();
   Rigidbody2D* rb = attachedTo_;
   attachedTo_ = nullptr;
-  body->DestroyFixture(f);  // ends its contacts: exits are queued
+  for (b2Fixture* f : all) body->DestroyFixture(f);  // ends its contacts: exits are queued
   if (ownStatic_) {
     body->GetWorld()->DestroyBody(ownStatic_);
     ownStatic_ = nullptr;
@@ -236,6 +289,22 @@ void Collider2D::refreshShape() {
   }
   auto oldPoints = builtPoints_;
   float oldRadius = builtRadius_;
+  std::vector<b2PolygonShape> split;
+  if (pieces(body, split) || !extraFixtures_.empty()) {
+    // a split polygon: its pieces change in place while their number stays, else it is made anew
+    if (split.size() != fixtureCount()) {
+      rebuild();
+      return;
+    }
+    if (oldPoints != builtPoints_) {
+      for (size_t i = 0; i < split.size(); ++i) *static_cast<b2PolygonShape*>(fixtureAt(i)->GetShape()) = split[i];
+      body->SetTransform(body->GetPosition(), body->GetAngle());
+      if (attachedTo_) attachedTo_->applyMass();
+    } else if (ownStatic_) {
+      body->SetTransform(body->GetPosition(), body->GetAngle());
+    }
+    return;
+  }
   alignas(16) char storage[sizeof(b2PolygonShape) > sizeof(b2CircleShape) ? sizeof(b2PolygonShape) : sizeof(b2CircleShape)];
   b2Shape* shape = nullptr;
   buildShape(body, nullptr, shape, storage);
@@ -261,7 +330,7 @@ void Collider2D::refreshShape() {
 void Collider2D::refilterIfLayerChanged() {
   if (!fixture_ || filteredLayer_ == gameObject()->layer()) return;
   filteredLayer_ = gameObject()->layer();
-  fixture_->Refilter();
+  refilter();
   fixture_->GetBody()->SetAwake(true);
 }
 
@@ -275,13 +344,15 @@ Bounds2D Collider2D::bounds() const {
     return b;
   }
   if (fixture_) {
-    const b2AABB& box = fixture_->GetAABB(0);
-    // the broad-phase box is padded; compute the tight one from the shape
-    b2AABB tight;
-    fixture_->GetShape()->ComputeAABB(&tight, fixture_->GetBody()->GetTransform(), 0);
-    (void)box;
-    b.min = {tight.lowerBound.x, tight.lowerBound.y};
-    b.max = {tight.upperBound.x, tight.upperBound.y};
+    // the broad-phase boxes are padded; the tight one comes from the shapes
+    b.min = glm::vec2(1e30f);
+    b.max = glm::vec2(-1e30f);
+    for (size_t i = 0; i < fixtureCount(); ++i) {
+      b2AABB tight;
+      fixtureAt(i)->GetShape()->ComputeAABB(&tight, fixture_->GetBody()->GetTransform(), 0);
+      b.min = glm::min(b.min, glm::vec2(tight.lowerBound.x, tight.lowerBound.y));
+      b.max = glm::max(b.max, glm::vec2(tight.upperBound.x, tight.upperBound.y));
+    }
     return b;
   }
   std::vector<glm::vec2> pts;
@@ -326,7 +397,9 @@ const PhysicsMaterial2D* Collider2D::sharedMaterial() const {
 bool Collider2D::overlapPoint(glm::vec2 p) const {
   if (sweptShape_ && attachedTo_ && attachedTo_->body())
     return sweptShape_->TestPoint(attachedTo_->body()->GetTransform(), b2Vec2(p.x, p.y));
-  return fixture_ && fixture_->TestPoint(b2Vec2(p.x, p.y));
+  for (size_t i = 0; i < fixtureCount(); ++i)
+    if (fixtureAt(i)->TestPoint(b2Vec2(p.x, p.y))) return true;
+  return false;
 }
 
 void BoxCollider2D::localShape(std::vector<glm::vec2>& pts, bool& isCircle, glm::vec2&, float&) const {

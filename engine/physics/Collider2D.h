@@ -1,5 +1,5 @@
 #pragma once
-// Colliders: boxes, circles and convex polygons. A collider joins the nearest body in its object or
+// Colliders: boxes, circles and polygons (a concave or many-sided one is split into convex pieces). A collider joins the nearest body in its object or
 // its parents, or gets a static body of its own. Scale, mirroring and the half turn used for facing
 // are baked into the shape. On a swept body (a projectile) the shape stays out of Box2D's world: the
 // body's sweep and the overlap queries use it directly.
@@ -13,6 +13,7 @@
 class b2Body;
 class b2Fixture;
 class b2Shape;
+class b2PolygonShape;
 
 namespace engine {
 
@@ -54,6 +55,11 @@ class Collider2D : public Component {
   const PhysicsMaterial2D* sharedMaterial() const;
   bool overlapPoint(glm::vec2 p) const;
   b2Fixture* fixture() const { return fixture_; }
+  // Every fixture of the collider: one, or one per convex piece of a concave or many-sided polygon.
+  size_t fixtureCount() const { return fixture_ ? 1 + extraFixtures_.size() : 0; }
+  b2Fixture* fixtureAt(size_t i) const { return i == 0 ? fixture_ : extraFixtures_[i - 1]; }
+  // Filters every contact of the collider again (after a change of layers or ignored pairs).
+  void refilter();
   // The shape in its swept body's frame, or null when the collider is not on a swept body.
   const b2Shape* sweptShape() const { return sweptShape_; }
 
@@ -76,8 +82,13 @@ class Collider2D : public Component {
 
  private:
   bool buildShape(b2Body* body, const glm::mat4* bodyInverse, b2Shape*& out, char* storage) const;
+  // The convex pieces of a polygon in the body's frame when it needs more than one fixture (a concave
+  // outline or more points than a fixture holds); false for every other shape.
+  bool pieces(b2Body* body, std::vector<b2PolygonShape>& out) const;
+  void createFixtures(b2Body* body, const std::vector<const b2Shape*>& shapes);
   b2Body* ownStatic_ = nullptr;
   b2Fixture* fixture_ = nullptr;
+  std::vector<b2Fixture*> extraFixtures_;  // the further pieces of a split polygon
   b2Shape* sweptShape_ = nullptr;  // owned
   Rigidbody2D* attachedTo_ = nullptr;
   std::vector<glm::vec2> builtPoints_;

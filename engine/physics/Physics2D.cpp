@@ -196,11 +196,14 @@ struct AllRay : b2RayCastCallback {
     return 1;
   }
 };
+// Nearest first; a collider of several pieces counts once, where the ray first meets it.
 void sortHits(std::vector<RaycastHit2D>& hits) {
-  std::sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
+  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
     if (a.fraction != b.fraction) return a.fraction < b.fraction;
     return a.collider->serial() < b.collider->serial();
   });
+  std::set<const Collider2D*> seen;
+  std::erase_if(hits, [&](const RaycastHit2D& h) { return !seen.insert(h.collider).second; });
 }
 
 constexpr float kSweepSkin = 0.01f;        // a stopped body rests this far off the surface
@@ -410,6 +413,11 @@ void Physics2D::sweep(Rigidbody2D* rb) {
     if (a.t != b.t) return a.t < b.t;
     return a.collider->serial() < b.collider->serial();
   });
+  {
+    // a collider of several pieces is met once, by its first piece in the way
+    std::set<const Collider2D*> seen;
+    std::erase_if(hits, [&](const SweptHit& h) { return !seen.insert(h.collider).second; });
+  }
 
   std::vector<SweptContact> held = std::move(rb->sweptContacts());
   rb->sweptContacts().clear();
@@ -499,6 +507,11 @@ void Physics2D::sweep(Rigidbody2D* rb) {
     if (!h.trigger && other && heldOwn == own && ownRef && other->fixture() && other->isActiveAndEnabled() &&
         !ignored_.count(key(own, other)) && engine_.layersCollide(layer, other->gameObject()->layer())) {
       Gap g = gapBetween(ownProxy, at(base, end), Proxy(other->fixture()->GetShape()), other->fixture()->GetBody()->GetTransform());
+      for (size_t piece = 1; piece < other->fixtureCount(); ++piece) {
+        b2Fixture* f = other->fixtureAt(piece);
+        Gap pg = gapBetween(ownProxy, at(base, end), Proxy(f->GetShape()), f->GetBody()->GetTransform());
+        if (pg.separation < g.separation) g = pg;
+      }
       if (g.separation <= kKeepTouching) {
         now.push_back(h);
         continue;
@@ -528,6 +541,9 @@ void Physics2D::onBeginContact(b2Fixture* fa, b2Fixture* fb, bool sensor) {
   Collider2D* a = colliderOf(fa);
   Collider2D* b = colliderOf(fb);
   if (!a || !b) return;
+  if (a->fixtureCount() > 1 || b->fixtureCount() > 1) {
+    if (pieceContacts_[key(a, b)]++ > 0) return;  // another piece of the pair touches already
+  }
   Event e{sensor ? Event::TriggerEnter : Event::CollisionEnter, Ref<Collider2D>(a), Ref<Collider2D>(b), a, b};
   if (sensor) {
     PairKey k = key(a, b);
@@ -549,6 +565,10 @@ void Physics2D::onEndContact(b2Fixture* fa, b2Fixture* fb) {
   Collider2D* a = colliderOf(fa);
   Collider2D* b = colliderOf(fb);
   if (!a || !b) return;
+  if (auto it = pieceContacts_.find(key(a, b)); it != pieceContacts_.end()) {
+    if (--it->second > 0) return;  // another piece of the pair still touches
+    pieceContacts_.erase(it);
+  }
   bool sensor = fa->IsSensor() || fb->IsSensor();
   if (sensor) {
     PairKey k = key(a, b);
@@ -592,6 +612,7 @@ void Physics2D::colliderRemoved(Collider2D* c, Rigidbody2D* body) {
     }
     sweptHeld_.erase(c->serial());
   }
+  std::erase_if(pieceContacts_, [&](const auto& entry) { return entry.first.a == c->serial() || entry.first.b == c->serial(); });
   // trigger pairs with a collider that lost its fixture without an end (its body went first)
   for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
     if (it->first.a == c->serial() || it->first.b == c->serial()) {
@@ -780,8 +801,8 @@ void Physics2D::ignoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
   PairKey k = key(a, b);
   if (ignore) currentPhysics->ignored_.insert(k);
   else currentPhysics->ignored_.erase(k);
-  if (a->fixture()) a->fixture()->Refilter();
-  if (b->fixture()) b->fixture()->Refilter();
+  a->refilter();
+  b->refilter();
 }
 
 bool Physics2D::isIgnored(const Collider2D* a, const Collider2D* b) {

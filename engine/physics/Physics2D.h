@@ -145,6 +145,8 @@ class Physics2D {
   // touching trigger pairs, in the order they began, for stay callbacks
   std::map<PairKey, std::pair<Ref<Collider2D>, Ref<Collider2D>>> triggerPairs_;
   std::vector<PairKey> triggerOrder_;
+  // Touching fixture pairs of colliders made of several pieces: one enter and one exit per collider pair.
+  std::map<PairKey, int> pieceContacts_;
   std::set<PairKey> ignored_;
   std::map<std::string, PhysicsMaterial2D> materials_;
   bool inStep_ = false;
