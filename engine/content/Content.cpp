@@ -115,6 +115,20 @@ class SceneLoader {
     }
   }
   SceneLoader(Engine& e, std::string file) : engine_(e), file_(std::move(file)) {}
+  // Checking: errors are collected and the loader goes on with the next field, component or object.
+  void collectErrors(std::vector<std::string>* errors) { errors_ = errors; }
+  template <class F>
+  void attempt(F&& f) {
+    if (!errors_) {
+      f();
+      return;
+    }
+    try {
+      f();
+    } catch (const ContentError& e) {
+      errors_->push_back(e.what());
+    }
+  }
 
   std::unique_ptr<GameObject> buildObject(const json& j, GameObject* parent, const std::string& parentPath, bool isTemplate,
                                          int depth = 0) {
@@ -136,7 +150,9 @@ class SceneLoader {
     }
     o->isTemplate_ = isTemplate;
     o->parent_ = parent;
-    for (auto& [key, value] : j.items()) {
+    for (auto& item : j.items()) attempt([&] {
+      const std::string& key = item.key();
+      const json& value = item.value();
       Where fw{file_, path, key};
       if (key == "name") {
         if (!value.is_string()) fail(fw, "expected a string");
@@ -167,18 +183,18 @@ class SceneLoader {
         o->transform_.localScale_ = s;
       } else if (key == "components") {
         if (!value.is_array()) fail(fw, "expected an array of components");
-        for (auto& cj : value) readComponent(*o, cj, path);
+        for (auto& cj : value) attempt([&] { readComponent(*o, cj, path); });
       } else if (key == "children") {
         if (!value.is_array()) fail(fw, "expected an array of objects");
-        for (auto& ch : value) {
+        for (auto& ch : value) attempt([&] {
           auto child = buildObject(ch, o.get(), path, isTemplate, depth + 1);
           o->children_.push_back(std::move(child));
-        }
+        });
       } else if (key == "template" || key == "comment") {
       } else {
         fail(fw, "unknown object field");
       }
-    }
+    });
     if (!parent) roots_.push_back(o.get());
     return o;
   }
@@ -204,9 +220,11 @@ class SceneLoader {
         c->enabled_ = value.get<bool>();
         continue;
       }
-      const FieldInfo* f = info->findField(key);
-      if (!f) fail(fw, "unknown field of " + type);
-      readField(f->address(c), *f->type, value, fw);
+      attempt([&] {
+        const FieldInfo* f = info->findField(key);
+        if (!f) fail(fw, "unknown field of " + type);
+        readField(f->address(c), *f->type, value, fw);
+      });
     }
     checkComponent(*c, path + " [" + type + "]");
   }
@@ -372,7 +390,7 @@ class SceneLoader {
   }
 
   void resolve() {
-    for (auto& d : deferred_) {
+    for (auto& d : deferred_) attempt([&] {
       if (d.path.empty()) fail(d.where, "empty object path");
       GameObject* target = findPath(d.path);
       if (!target) fail(d.where, "no object at '" + d.path + "' in this file");
@@ -388,7 +406,7 @@ class SceneLoader {
         if (!found) fail(d.where, "'" + d.path + "' has no " + std::string(d.type->componentType));
         d.type->setComponent(d.field, found);
       }
-    }
+    });
     deferred_.clear();
   }
 
@@ -404,6 +422,7 @@ class SceneLoader {
   std::vector<GameObject*> roots_;
   std::vector<Deferred> deferred_;
   std::vector<std::string> sortingLayers_;
+  std::vector<std::string>* errors_ = nullptr;
 };
 
 namespace {
@@ -510,7 +529,8 @@ std::unique_ptr<GameObject> loadTemplateFile(Engine& engine, const std::string& 
   }
 }
 
-void loadSceneJson(Engine& engine, const json& j, const std::string& file, Scene& scene);
+void loadSceneJson(Engine& engine, const json& j, const std::string& file, Scene& scene,
+                   std::vector<std::string>* errors = nullptr);
 
 void loadSceneFile(Engine& engine, const std::string& file, Scene& scene) {
   loadSceneJson(engine, parseFile(engine.config().contentDir + "/" + file, file), file, scene);
@@ -526,7 +546,8 @@ void loadSceneText(Engine& engine, const std::string& text, const std::string& f
   loadSceneJson(engine, j, file, scene);
 }
 
-void loadSceneJson(Engine& engine, const json& j, const std::string& file, Scene& scene) {
+void loadSceneJson(Engine& engine, const json& j, const std::string& file, Scene& scene,
+                   std::vector<std::string>* errors) {
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     throw ContentError(file + ": expected {\"objects\": [...]}");
   for (auto& [key, v] : j.items()) {
@@ -538,10 +559,40 @@ void loadSceneJson(Engine& engine, const json& j, const std::string& file, Scene
     }
   }
   SceneLoader loader(engine, file);
+  loader.collectErrors(errors);
   std::vector<std::unique_ptr<GameObject>> roots;
-  for (auto& o : j["objects"]) roots.push_back(loader.buildObject(o, nullptr, "", false));
+  for (auto& o : j["objects"]) loader.attempt([&] { roots.push_back(loader.buildObject(o, nullptr, "", false)); });
   loader.resolve();
   SceneLoader::place(roots, scene);
+}
+
+std::vector<std::string> checkSceneFile(Engine& engine, const std::string& file) {
+  std::vector<std::string> errors;
+  try {
+    Scene scene;
+    json j = parseFile(engine.config().contentDir + "/" + file, file);
+    loadSceneJson(engine, j, file, scene, &errors);
+  } catch (const ContentError& e) {
+    errors.push_back(e.what());
+  }
+  return errors;
+}
+
+std::vector<std::string> checkTemplateFile(Engine& engine, const std::string& path) {
+  std::vector<std::string> errors;
+  std::string shown = "templates/" + path + ".json";
+  try {
+    json j = parseFile(engine.config().contentDir + "/" + shown, shown);
+    SceneLoader loader(engine, shown);
+    loader.collectErrors(&errors);
+    loader.attempt([&] {
+      auto root = loader.buildObject(j, nullptr, "", true);
+      loader.resolve();
+    });
+  } catch (const ContentError& e) {
+    errors.push_back(e.what());
+  }
+  return errors;
 }
 
 std::string readContentFile(const std::string& path) {

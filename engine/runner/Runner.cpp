@@ -370,8 +370,6 @@ bool Session::close() {
   return true;
 }
 
-void loadSceneFile(Engine& engine, const std::string& file, Scene& scene);  // Content.cpp
-
 int checkContent(const RunOptions& options) {
   Log::setEcho(false);
   EngineConfig cfg;
@@ -392,14 +390,8 @@ int checkContent(const RunOptions& options) {
     return 2;  // nothing else can be read without the project
   }
   // Every scene of the project, without running it, then every template file.
-  for (const SceneEntry& entry : engine.project().scenes) {
-    try {
-      Scene scene;
-      loadSceneFile(engine, entry.file, scene);
-    } catch (const ContentError& e) {
-      report(e.what());
-    }
-  }
+  for (const SceneEntry& entry : engine.project().scenes)
+    for (const std::string& line : checkSceneFile(engine, entry.file)) report(line);
   std::error_code ec;
   std::filesystem::path templates = std::filesystem::path(cfg.contentDir) / "templates";
   std::vector<std::string> paths;
@@ -410,13 +402,8 @@ int checkContent(const RunOptions& options) {
     paths.push_back(rel);
   }
   std::sort(paths.begin(), paths.end());
-  for (const std::string& path : paths) {
-    try {
-      engine.loadTemplate(path);
-    } catch (const ContentError& e) {
-      report(e.what());
-    }
-  }
+  for (const std::string& path : paths)
+    for (const std::string& line : checkTemplateFile(engine, path)) report(line);
   engine.quit();
   if (errors == 0) std::printf("content: %zu scenes and %zu templates, no errors\n", engine.project().scenes.size(), paths.size());
   return errors ? 2 : 0;

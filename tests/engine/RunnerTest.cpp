@@ -73,8 +73,10 @@ TEST(Runner, BadContentStopsWithOneLineNamingFileObjectAndField) {
 }
 
 TEST(Runner, HostileContentIsRefusedInOneLineNeverCrashesOrWraps) {
-  std::string deep = R"({"name": "G"})";
-  for (int i = 0; i < 20000; ++i) deep = R"({"name": "G", "children": [)" + deep + "]}";
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += R"({"name": "G", "children": [)";
+  deep += R"({"name": "G"})";
+  for (int i = 0; i < 20000; ++i) deep += "]}";
   struct Case {
     std::string name;
     std::string scene;
@@ -210,12 +212,20 @@ TEST(Runner, ARecordedRunReplaysToTheSameDump) {
 }
 
 TEST(Runner, CheckListsEveryContentErrorOneALine) {
-  auto dir = contentWith("check", R"({"objects": [{"name": "G", "components": [{"type": "BoxCollider2D", "size": [0, 1]}]}]})");
+  // Three errors in one scene: the checker goes on after each.
+  auto dir = contentWith("check", R"({"objects": [
+      {"name": "G", "components": [{"type": "BoxCollider2D", "size": [0, 1]}, {"type": "Rigidbody2D", "mass": "heavy"}]},
+      {"name": "H", "layer": "Nowhere", "children": [{"name": "I", "tag": "NoTag"}]}]})");
   std::ofstream(dir / "templates/Broken.json") << R"({"name": "Broken", "components": [{"type": "NoSuchThing"}]})";
   std::ofstream(dir / "templates/AlsoBroken.json") << R"({"name": "B", "components": [{"type": "Rigidbody2D", "mass": 0}]})";
   auto out = run({"--check", "--content", dir.string()});
   EXPECT_EQ(out.code, 2);
   EXPECT_NE(out.err.find("scenes/Sandbox.json: /G [BoxCollider2D]: field 'size': must be above 0\n"), std::string::npos) << out.err;
+  EXPECT_NE(out.err.find("scenes/Sandbox.json: /G [Rigidbody2D]: field 'mass': expected a number"), std::string::npos) << out.err;
+  EXPECT_NE(out.err.find("scenes/Sandbox.json: /H: field 'layer': unknown layer 'Nowhere'\n"), std::string::npos) << out.err;
+  EXPECT_NE(out.err.find("scenes/Sandbox.json: /H/I: field 'tag': unknown tag 'NoTag'"), std::string::npos) << out.err;
+  for (size_t at = 0; (at = out.err.find('\n', at)) != std::string::npos; ++at)
+    EXPECT_TRUE(out.err.compare(at + 1, 15, "content error: ") == 0 || at + 1 == out.err.size()) << "one error a line";
   EXPECT_NE(out.err.find("templates/Broken.json: /Broken: field 'components': unknown component type 'NoSuchThing'\n"),
             std::string::npos)
       << out.err;
