@@ -208,6 +208,10 @@ bool Input::getKey(const std::string& key) {
 bool Input::getKeyDown(const std::string& key) { return st().keyDown.count(lower(key)) > 0; }
 bool Input::getKeyUp(const std::string& key) { return st().keyUp.count(lower(key)) > 0; }
 
+const std::map<std::string, bool>& Input::directButtons() { return st().directButtons; }
+const std::map<std::string, float>& Input::directAxes() { return st().directAxes; }
+const std::map<std::string, bool>& Input::keys() { return st().keys; }
+
 void Input::setButton(const std::string& name, bool held) {
   st().directButtons[name] = held;
   refresh();
@@ -421,9 +425,24 @@ std::vector<Input::Action> Input::parseScript(const std::string& text) {
       }
     } else if (verb == "key") {
       if (!(ls >> a.name >> a.value) || (a.value != "down" && a.value != "up")) bad("key needs a key name and down or up");
+    } else if (verb == "touch") {
+      std::string x, y, state;
+      if (!(ls >> a.name >> x >> y >> state) || (state != "down" && state != "up")) bad("touch needs an id, x, y and down or up");
+      try {
+        size_t used = 0;
+        (void)std::stoi(a.name, &used);
+        if (used != a.name.size()) bad("the touch id '" + a.name + "' is not a whole number");
+        for (const std::string* c : {&x, &y}) {
+          float v = std::stof(*c, &used);
+          if (used != c->size() || !std::isfinite(v)) bad("the touch position '" + *c + "' is not a number");
+        }
+      } catch (const std::logic_error&) {
+        bad("touch needs a whole id and numbers for x and y");
+      }
+      a.value = x + " " + y + " " + state;
     } else if (verb == "pause" || verb == "resume") {
     } else {
-      bad("unknown action '" + verb + "' (press, release, axis, key, click, pause, resume)");
+      bad("unknown action '" + verb + "' (press, release, axis, key, click, touch, pause, resume)");
     }
     std::string extra;
     if (ls >> extra) bad("unexpected '" + extra + "'");

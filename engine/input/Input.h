@@ -82,6 +82,12 @@ class Input {
   static void pointerUp(int id, glm::vec2 position);
   static void mouseMoved(glm::vec2 position);
 
+  // The sources as they stand, for recording a session: buttons and axes set by name (scripts, tests)
+  // and keys held or let go (by name, lower case).
+  static const std::map<std::string, bool>& directButtons();
+  static const std::map<std::string, float>& directAxes();
+  static const std::map<std::string, bool>& keys();
+
   static void beginFrame();  // moves last frame's changes out of the down/up sets
   static void reset();       // clears all state and bindings
 
@@ -102,12 +108,13 @@ class Input {
   // A simple recording of what the script pressed, for the presentation layer's on-screen buttons.
   struct Action {
     double time;
-    std::string verb;  // press, release, axis, key, click, pause, resume
+    std::string verb;  // press, release, axis, key, click, touch, pause, resume
     std::string name;
     std::string value;
   };
   // Parses a script ("T verb NAME [VALUE]" per line, '#' comments); throws std::runtime_error with
-  // "line N: ..." on a bad line.
+  // "line N: ..." on a bad line. "T touch ID X Y down|up" is a finger (or the mouse, ID -1) at X, Y in
+  // fractions of the screen, from its top-left corner: NAME holds the id, VALUE "X Y down|up".
   static std::vector<Action> parseScript(const std::string& text);
 };
 
@@ -115,8 +122,8 @@ class Input {
 class InputScript {
  public:
   explicit InputScript(std::vector<Input::Action> actions) : actions_(std::move(actions)) {}
-  // Applies due actions; returns the ones other layers act on: click, which the core cannot apply
-  // itself, and press/release, which also hold an on-screen button of that name.
+  // Applies due actions; returns the ones other layers act on: click and touch, which the core cannot
+  // apply itself, and press/release, which also hold an on-screen button of that name.
   std::vector<Input::Action> apply(Engine& engine, double now);
   bool finished() const { return next_ >= actions_.size(); }
 

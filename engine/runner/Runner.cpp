@@ -68,7 +68,8 @@ std::string usageText() {
          "  --data-dir DIR     keep the save file and settings in DIR (default ~/.local/share/quork)\n"
          "  --content DIR      read the project, scenes and templates from DIR\n"
          "  --input FILE       play the input script FILE (see below)\n"
-         "  --record FILE      write what the player did as an input script to FILE, headed by the seed\n"
+         "  --record FILE      write what the player did (buttons, axes, keys, fingers, clicks) as an input\n"
+         "                     script to FILE, headed by the seed and the scene\n"
          "  --check            load every scene and template and list every content error, one a line\n"
          "  --dump FILE        write every object and its fields, and the log, as JSON to FILE at the end\n"
          "  --screenshot FILE  write the last frame as a PNG to FILE\n"
@@ -84,6 +85,8 @@ std::string usageText() {
          "  T axis NAME VALUE       set axis NAME (Horizontal, Vertical) to VALUE in -1..1\n"
          "  T key KEYNAME down|up   press or release a keyboard key\n"
          "  T click /Path/To/Button click an interface button\n"
+         "  T touch ID X Y down|up  a finger (the mouse: ID -1) at X, Y in fractions of the screen from\n"
+         "                          its top-left corner, put down, moved or lifted\n"
          "  T pause | T resume      pause or resume the application\n"
          "  seed N                  (first line, optional) the seed the run was recorded with\n"
          "\n"
@@ -247,30 +250,52 @@ struct BadArgument : std::runtime_error {
 };
 }  // namespace
 
-// What the player held each frame (named buttons and axes), as script lines.
+// What the player did, as script lines: the input sources sampled at the start of every frame (buttons
+// and axes set by name, keys), every finger and mouse event of the interface as it comes, and the
+// script's own clicks. The time of each line is the frame time at which the original saw it, so the
+// replay applies it at the start of the same frame.
 struct InputRecorder {
-  std::map<std::string, bool> buttons;
+  std::map<std::string, bool> buttons, keys;
   std::map<std::string, float> axes;
   std::string lines;
-  void sample(double now) {
+  bool muted = false;  // the script's own holds and clicks put fingers down: recorded as press and click
+
+  static std::string time(double now) {
     char t[32];
     std::snprintf(t, sizeof t, "%.17g", now);
-    for (auto& [name, binding] : Input::bindings()) {
-      bool held = Input::getButton(name);
-      bool& was = buttons[name];
-      if (held != was) lines += std::string(t) + (held ? " press " : " release ") + name + "\n";
-      was = held;
-      float v = Input::getAxisRaw(name);
-      if (v == 1 && held) v = 0;  // a held button reads 1 as an axis; its press says it
-      float& old = axes[name];
-      if (v != old) {
-        char value[32];
-        std::snprintf(value, sizeof value, "%.9g", double(v));
-        lines += std::string(t) + " axis " + name + " " + value + "\n";
-      }
-      old = v;
+    return t;
+  }
+  static std::string number(double v) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.9g", v);
+    return s;
+  }
+  void sample(double now) {
+    const std::string t = time(now);
+    for (auto& [name, held] : Input::directButtons()) {
+      auto [it, added] = buttons.try_emplace(name, false);
+      if (held != it->second) lines += t + (held ? " press " : " release ") + name + "\n";
+      it->second = held;
+    }
+    for (auto& [name, value] : Input::directAxes()) {
+      auto [it, added] = axes.try_emplace(name, 0.0f);
+      if (value != it->second) lines += t + " axis " + name + " " + number(value) + "\n";
+      it->second = value;
+    }
+    for (auto& [name, held] : Input::keys()) {
+      auto [it, added] = keys.try_emplace(name, false);
+      if (held != it->second) lines += t + " key " + name + (held ? " down\n" : " up\n");
+      it->second = held;
     }
   }
+  void pointer(int id, float x, float y, bool down) {
+    if (muted) return;
+    glm::ivec2 size = UiInput::screenSize();
+    double fx = size.x > 0 ? double(x) / size.x : 0, fy = size.y > 0 ? double(y) / size.y : 0;
+    lines += time(Time::state().frameTime) + " touch " + std::to_string(id) + " " + number(fx) + " " + number(fy) +
+             (down ? " down\n" : " up\n");
+  }
+  void click(double now, const std::string& path) { lines += time(now) + " click " + path + "\n"; }
 };
 
 Session::Session(const RunOptions& options) : options_(options) {
@@ -291,7 +316,11 @@ Session::Session(const RunOptions& options) : options_(options) {
   if (script.seed && !options.seedSet) cfg.seed = options_.seed = *script.seed;
   if (!script.scene.empty() && options.scene.empty()) options_.scene = script.scene;
   script_ = std::make_unique<InputScript>(std::move(script.actions));
-  if (!options.recordFile.empty()) recorder_ = std::make_unique<InputRecorder>();
+  if (!options.recordFile.empty()) {
+    recorder_ = std::make_unique<InputRecorder>();
+    InputRecorder* r = recorder_.get();
+    UiInput::setPointerObserver([r](int id, float x, float y, bool down) { r->pointer(id, x, y, down); });
+  }
 
   Input::reset();
   engine_ = std::make_unique<Engine>(cfg);
@@ -316,11 +345,29 @@ Session::Session(const RunOptions& options) : options_(options) {
   engine.frameHooks().insert(engine.frameHooks().begin(),
                              Engine::FrameHooks{[player, recorder, &engine] {
                                                   double now = Time::state().frameTime;
-                                                  for (auto& a : player->apply(engine, now))
-                                                    if (a.verb == "click") UiInput::click(a.name);
-                                                    else if (a.verb == "press" || a.verb == "release")
+                                                  if (recorder) recorder->muted = true;
+                                                  for (auto& a : player->apply(engine, now)) {
+                                                    if (a.verb == "click") {
+                                                      UiInput::click(a.name);
+                                                      if (recorder) recorder->click(now, a.name);
+                                                    } else if (a.verb == "press" || a.verb == "release") {
                                                       UiInput::hold(a.name, a.verb == "press");
-                                                  if (recorder) recorder->sample(now);
+                                                    } else if (a.verb == "touch") {
+                                                      std::istringstream v(a.value);
+                                                      float x = 0, y = 0;
+                                                      std::string state;
+                                                      v >> x >> y >> state;
+                                                      glm::ivec2 size = UiInput::screenSize();
+                                                      if (recorder) recorder->muted = false;  // a touch is recorded as it is
+                                                      UiInput::pointer(std::stoi(a.name), x * float(size.x), y * float(size.y),
+                                                                       state == "down");
+                                                      if (recorder) recorder->muted = true;
+                                                    }
+                                                  }
+                                                  if (recorder) {
+                                                    recorder->muted = false;
+                                                    recorder->sample(now);
+                                                  }
                                                   Input::beginFrame();
                                                 },
                                                 {}});
@@ -353,6 +400,7 @@ void Session::finishRun() {
 bool Session::close() {
   if (closed_) return true;
   closed_ = true;
+  if (recorder_) UiInput::setPointerObserver({});
   finishRun();
   engine_->applicationPause(true);
   engine_->quit();

@@ -242,7 +242,16 @@ TouchInputModule* activeModule() {
 }
 }  // namespace
 
+namespace {
+std::function<void(int, float, float, bool)> pointerObserver;
+}
+
+void UiInput::setPointerObserver(std::function<void(int, float, float, bool)> observer) {
+  pointerObserver = std::move(observer);
+}
+
 void UiInput::pointer(int id, float x, float y, bool down) {
+  if (pointerObserver) pointerObserver(id, x, y, down);
   if (TouchInputModule* m = activeModule()) m->process(id, {x, y}, down, screen.x, screen.y);
 }
 

@@ -3,6 +3,7 @@
 // every finger and the mouse as they move, press and lift, and setScreenSize() when the window
 // changes; a mouse click is one more touch. Each call is handled at once: hit testing, enter/exit,
 // down/up, click and drag reach the widgets before pointer() returns.
+#include <functional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -19,6 +20,9 @@ class UiInput {
   static void mouse(float x, float y, bool down) { pointer(mouseId, x, y, down); }
   // Lifts every finger (focus lost, application paused).
   static void releaseAll();
+
+  // Told of every pointer() call before it is handled (recording a session); empty: none.
+  static void setPointerObserver(std::function<void(int id, float x, float y, bool down)> observer);
 
   static void setScreenSize(int w, int h);
   static glm::ivec2 screenSize();

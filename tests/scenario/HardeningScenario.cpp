@@ -1,6 +1,10 @@
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "Scenario.h"
+#include "engine/audio/AudioSystem.h"
+#include "player/ZRInput.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace {
@@ -61,4 +65,66 @@ TEST_F(Scenario, AWritableSaveFileShowsNoNotice) {
   open("Desert1");
   run(1.0);
   EXPECT_FALSE(drawsText(NOTICE));
+}
+
+// A session recorded with --record, the player running right on the on-screen button and jumping
+// with the space key, replays from the recording alone to the same dump.
+TEST_F(Scenario, ARecordedSessionWithFingersAndKeysReplaysExactly) {
+  open("Desert1");  // only for a fresh data directory of this test
+  session.reset();
+  const std::string recording = dataDir + "-record.txt";
+  // Each run as in a process of its own: a fresh data directory, and the game's input singleton and
+  // the audio record (which outlive an engine within one process) made anew.
+  auto fresh = [&] {
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    ZRInput::resetInstance();
+    engine::AudioSystem::instance().clearRecord();
+  };
+  engine::RunOptions o;
+  o.headless = true;
+  o.scene = "Desert1";
+  o.seed = 5;
+  o.seedSet = true;
+  o.dataDir = dataDir;
+  o.echoLog = false;
+  o.recordFile = recording;
+  std::string first;
+  glm::vec2 end;
+  fresh();
+  {
+    engine::Session s(o);
+    for (int i = 0; i < 60; ++i) s.frame();
+    engine::UiInput::hold("buttonRight", true);  // a finger on the on-screen button
+    for (int i = 0; i < 90; ++i) s.frame();
+    engine::Input::setKey("Space", true);
+    for (int i = 0; i < 10; ++i) s.frame();
+    engine::Input::setKey("Space", false);
+    engine::UiInput::hold("buttonRight", false);
+    for (int i = 0; i < 40; ++i) s.frame();
+    engine::GameObject* p = s.engine().findWithTag("Player");
+    ASSERT_NE(p, nullptr);
+    end = {p->transform().position().x, p->transform().position().y};
+    first = s.dump();
+    ASSERT_TRUE(s.close());
+  }
+  std::ifstream in(recording);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find(" touch "), std::string::npos) << text;
+  EXPECT_NE(text.find(" key space down"), std::string::npos) << text;
+
+  engine::RunOptions r;
+  r.headless = true;
+  r.dataDir = dataDir;
+  r.echoLog = false;
+  r.inputFile = recording;
+  fresh();
+  engine::Session replay(r);
+  for (int i = 0; i < 200; ++i) replay.frame();
+  engine::GameObject* p = replay.engine().findWithTag("Player");
+  ASSERT_NE(p, nullptr);
+  EXPECT_GT(end.x, 5) << "the finger ran the player right";
+  EXPECT_EQ(glm::vec2(p->transform().position().x, p->transform().position().y), end);
+  EXPECT_TRUE(replay.dump() == first) << "the dumps differ";
+  std::filesystem::remove(recording);
 }
