@@ -4,6 +4,8 @@
 
 #include "Scenario.h"
 #include "engine/audio/AudioSystem.h"
+#include "game/persistence/SaveTestSupport.h"
+#include "persistence/ZRSaveData.h"
 #include "player/ZRInput.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -127,4 +129,53 @@ TEST_F(Scenario, ARecordedSessionWithFingersAndKeysReplaysExactly) {
   EXPECT_EQ(glm::vec2(p->transform().position().x, p->transform().position().y), end);
   EXPECT_TRUE(replay.dump() == first) << "the dumps differ";
   std::filesystem::remove(recording);
+}
+
+// A crate of the Playground comes to rest on the ground; moved at run time to a layer that does not
+// meet the ground, it falls through it at once instead of staying where it slept.
+TEST_F(Scenario, PlaygroundCrateMovedToCharacterOnlyFallsThroughTheGround) {
+  open("Playground");
+  run(1.0);
+  engine::GameObject* p = player();
+  ASSERT_NE(p, nullptr);
+  glm::vec2 at = position(p) + glm::vec2(3, 1.5f);
+  engine::GameObject* crate = spawn("Crate", at);
+  ASSERT_NE(crate, nullptr);
+  run(3.0);
+  float rest = position(crate).y;
+  EXPECT_LT(rest, at.y) << "it fell onto the ground";
+  EXPECT_GT(rest, at.y - 3) << "and rests on it";
+  crate->setLayer(eng().layerFromName("CharacterOnly"));
+  run(1.0);
+  EXPECT_LT(position(crate).y, rest - 2) << "through the ground";
+}
+
+// A save file with one damaged record in the middle: the game starts with every key behind it, says
+// in the log what was lost, and the next write keeps the damaged original beside the repaired file.
+TEST_F(Scenario, ADamagedSaveRecordLosesOnlyItselfWhenTheGameStarts) {
+  open("Desert1");
+  session.reset();
+  savetest::Bytes file = savetest::records({{"playerCash", int32_t{500}},
+                                            {"quorkCoins", int32_t{7}},
+                                            {"lvl1-1_stars", int32_t{3}},
+                                            {"loadoutPrimary", std::string("fullAutoRifle")}});
+  file[89 + 25 + 10 + 30] = 'X';  // quorkCoins' value names an unknown class
+  savetest::writeFile(dataDir + "/save.zr2", file);
+  open("Desert1", 1, "", true);
+  run(0.5);
+  ASSERT_NE(ZRSaveData::instance, nullptr);
+  EXPECT_EQ(ZRSaveData::instance->getValue<int>("playerCash"), 500);
+  EXPECT_EQ(ZRSaveData::instance->getValue<int>("lvl1-1_stars"), 3);
+  EXPECT_EQ(ZRSaveData::instance->getValue<std::string>("loadoutPrimary"), "fullAutoRifle");
+  EXPECT_FALSE(ZRSaveData::instance->hasKey("quorkCoins"));
+  EXPECT_TRUE(logged("Lost: the record of \"quorkCoins\""));
+  ZRSaveData::instance->saveValue("playerCash", 600);
+  session.reset();  // leaving the game writes the save file
+  EXPECT_EQ(savetest::readFile(dataDir + "/save.zr2.corrupt"), file);
+  ZRSaveData check(dataDir, "");
+  check.open();
+  EXPECT_TRUE(check.readStatus().complete());
+  EXPECT_EQ(check.getValue<int>("playerCash"), 600);
+  EXPECT_EQ(check.getValue<int>("lvl1-1_stars"), 3);
+  check.onDestroyed();
 }
