@@ -26,13 +26,22 @@ class Connection {
   uint64_t id_ = 0;
 };
 
-// Disconnects itself when destroyed or reassigned; copies are empty.
+// Disconnects itself when destroyed or reassigned; copies are empty (a copied component starts without
+// its original's subscriptions), a move hands the subscription over (so a vector of them can grow).
 class ScopedConnection {
  public:
   ScopedConnection() = default;
   ScopedConnection(Connection c) : c_(std::move(c)) {}
   ScopedConnection(const ScopedConnection&) {}
   ScopedConnection& operator=(const ScopedConnection&) { return *this; }
+  ScopedConnection(ScopedConnection&& o) noexcept : c_(std::exchange(o.c_, Connection())) {}
+  ScopedConnection& operator=(ScopedConnection&& o) noexcept {
+    if (this != &o) {
+      c_.disconnect();
+      c_ = std::exchange(o.c_, Connection());
+    }
+    return *this;
+  }
   ScopedConnection& operator=(Connection c) {
     c_.disconnect();
     c_ = std::move(c);

@@ -49,3 +49,23 @@ TEST(Signal, RunsInOrderAndToleratesUnsubscribingInsideACallback) {
   engine::Signal<int> copy = sig;  // copies carry no subscribers
   EXPECT_EQ(copy.subscriberCount(), 0u);
 }
+
+TEST(Signal, ScopedConnectionsKeptInAGrowingListStayConnectedAndCopiesStayEmpty) {
+  engine::Signal<int> sig;
+  int calls = 0;
+  std::vector<engine::ScopedConnection> list;
+  for (int i = 0; i < 40; ++i) list.push_back(sig.connect([&](int) { ++calls; }));  // grows several times
+  sig.emit(0);
+  EXPECT_EQ(calls, 40);
+  engine::ScopedConnection copy = list.front();
+  EXPECT_FALSE(copy.connected());
+  engine::ScopedConnection moved = std::move(list.back());
+  list.pop_back();
+  calls = 0;
+  sig.emit(0);
+  EXPECT_EQ(calls, 40) << "the moved subscription still hears";
+  list.clear();
+  calls = 0;
+  sig.emit(0);
+  EXPECT_EQ(calls, 1);
+}

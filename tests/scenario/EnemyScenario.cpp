@@ -50,11 +50,7 @@ class EnemyScenario : public Scenario {
   // An enemy placed as a level places it: on the ground, turned to face the player (walking enemies
   // look the way they face; the standing kinds turn to the player themselves).
   engine::GameObject* placeEnemy(const std::string& kind, float x, bool faceLeft) {
-    engine::GameObject* e = spawn("Enemies/" + kind, {x, kGround + 0.02f}, faceLeft);
-    if (!e) return nullptr;
-    if (auto* c = get<ZRNpcController>(e)) c->left = faceLeft;
-    if (auto* ai = get<Ai>(e)) ai->left = faceLeft;
-    return e;
+    return spawn("Enemies/" + kind, {x, kGround + 0.02f}, faceLeft);
   }
 };
 

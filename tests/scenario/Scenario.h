@@ -17,6 +17,7 @@
 #include <glm/vec3.hpp>
 
 #include "combat/Hitpoints.h"
+#include "enemies/Ai.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -24,6 +25,7 @@
 #include "engine/input/Input.h"
 #include "engine/runner/Runner.h"
 #include "engine/ui/UiInput.h"
+#include "player/ZRCharacterController.h"
 #include "player/ZRInput.h"
 
 class Scenario : public ::testing::Test {
@@ -110,11 +112,17 @@ class Scenario : public ::testing::Test {
     return {p.x, p.y};
   }
   // A copy of a template of content/templates (as "Enemies/Rifleman") at a point, facing right, or
-  // turned half about the vertical axis to face left.
+  // placed facing left as a level places it: turned half about the vertical axis, and a character's
+  // controller and AI told so.
   engine::GameObject* spawn(const std::string& templatePath, glm::vec2 at, bool faceLeft = false) {
     engine::TemplateRef t = eng().loadTemplate(templatePath);
     glm::quat rot = faceLeft ? glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)) : glm::quat(1, 0, 0, 0);
-    return eng().instantiate(t.get(), glm::vec3(at.x, at.y, 0), rot);
+    engine::GameObject* o = eng().instantiate(t.get(), glm::vec3(at.x, at.y, 0), rot);
+    if (o && faceLeft) {
+      if (auto* c = o->getComponent<ZRCharacterController>()) c->left = true;
+      if (auto* ai = o->getComponent<Ai>()) ai->left = true;
+    }
+    return o;
   }
   bool logged(const std::string& text) const {
     for (auto& l : engine::Log::lines())
