@@ -25,6 +25,7 @@ float AudioListener::volume() { return AudioSystem::instance().masterVolume(); }
 AudioListener* AudioListener::current() { return listeners().empty() ? nullptr : listeners().back(); }
 void AudioListener::onEnable() { listeners().push_back(this); }
 void AudioListener::onDisable() { std::erase(listeners(), this); }
+AudioListener::~AudioListener() { std::erase(listeners(), this); }
 
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other),

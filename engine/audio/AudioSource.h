@@ -23,6 +23,7 @@ class AudioListener : public Component {
   static AudioListener* current();  // the last enabled listener, nullptr when there is none
   void onEnable() override;
   void onDisable() override;
+  ~AudioListener() override;  // also leaves when its engine goes without disabling it first
 };
 
 class AudioSource : public Component {

@@ -202,6 +202,17 @@ TEST_F(Audio, PlacedSoundsFadeWithDistanceAndPlayAtAPoint) {
   EXPECT_TRUE(AudioSystem::instance().voices().empty());
 }
 
+TEST_F(Audio, AListenerGoneWithItsEngineIsNoLongerTheOneThatHears) {
+  eng->createObject("Camera")->addComponent<engine::AudioListener>();
+  ASSERT_NE(engine::AudioListener::current(), nullptr);
+  eng.reset();  // a scene torn down without disabling its objects first
+  EXPECT_EQ(engine::AudioListener::current(), nullptr);
+  eng = std::make_unique<engine::Engine>();
+  auto* s = eng->createObject("Gun")->addComponent<AudioSource>();
+  s->spatialBlend = 1;
+  EXPECT_EQ(s->heardPan(), 0) << "no listener: flat";
+}
+
 TEST_F(Audio, TheListenerVolumeIsClampedAndScalesEverySound) {
   engine::AudioListener::setVolume(0);
   EXPECT_EQ(engine::AudioListener::volume(), 0);
