@@ -212,7 +212,9 @@ class SceneLoader {
       c = made.get();
       o.components_.push_back(std::move(made));
     }
-    for (auto& [key, value] : cj.items()) {
+    for (auto& item : cj.items()) {
+      const std::string& key = item.key();
+      const json& value = item.value();
       if (key == "type" || key == "comment") continue;
       Where fw{file_, path + " [" + type + "]", key};
       if (key == "enabled") {
