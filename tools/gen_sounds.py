@@ -322,6 +322,15 @@ def make_effects():
 
     add("Pickups/pickup", lambda r: normalise(lowpass(arpeggio(["C6", "G6", "C7"], 0.06, duty=0.25, decay=0.08, tail=0.12), 6000), 0.55))
     add("Pickups/coin", lambda r: normalise(lowpass(arpeggio(["B5", "E6"], 0.07, duty=0.5, decay=0.15, tail=0.22), 6000), 0.5))
+    add("Pickups/cash", lambda r: normalise(lowpass(arpeggio(["E6", "B6", "E7"], 0.05, duty=0.5, decay=0.1, tail=0.2), 7000), 0.5))
+    add("Pickups/health", lambda r: normalise(lowpass(arpeggio(["C5", "E5", "G5", "C6"], 0.07, shape="tri", decay=0.12, tail=0.25), 5000), 0.55))
+    def ammo_clack(r):
+        buf = silence(0.22)
+        place(buf, metal_click(r, 0.06), 0)
+        place(buf, metal_click(r, 0.08), n_samples(0.1))
+        return normalise(buf, 0.6)
+    add("Pickups/ammo", ammo_clack)
+    add("Pickups/powerup", lambda r: normalise(lowpass(mix(sweep(0.35, 300, 1400, "square", duty=0.25), arpeggio(["G5", "C6", "E6", "G6"], 0.06, duty=0.25, decay=0.1, tail=0.2)), 6000), 0.55))
 
     add("Weapons/pistol", lambda r: gunshot(r, 0.28, 3000, 5000, 160, 0.04, 0.05))
     add("Weapons/rifle", lambda r: gunshot(r, 0.34, 2500, 4500, 120, 0.06, 0.07))

@@ -17,7 +17,6 @@ constexpr Seam kSeams[] = {
     {"ZRCharacterController::setWeaponsDisplay", "level HUD"},
     {"ZRCharacterController::switchWeaponsDisplay", "level HUD"},
     {"ZRCharacterMovement::refreshHealthDisplay", "level HUD"},
-    {"BulletEffectHandler::activePickupsBullet", "pickups"},
     {"ZRCharacterController::playerLoadout", "loadout"},
     {"ZRCharacterController::applyPlayerModification", "weapon modifications"},
 };

@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import draw_characters  # noqa: E402
 import draw_items  # noqa: E402
+import draw_pickups  # noqa: E402
 import draw_world  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "svg")
@@ -33,10 +34,11 @@ def sheets():
         "Desert": draw_world.desert(),
         "Backgrounds": draw_world.backgrounds(),
         "UI": draw_items.ui(),
+        "Pickups": draw_pickups.sheet(),
     }
 
 
-OWNED = ["Sandbox", "Player", "Weapons", "Enemies", "Props", "Effects", "Desert", "Backgrounds", "UI"]
+OWNED = ["Sandbox", "Player", "Weapons", "Enemies", "Props", "Effects", "Desert", "Backgrounds", "UI", "Pickups"]
 
 
 def main():

@@ -167,12 +167,12 @@ TEST_F(ShotsTest, AHomingMissileTakesATargetInSightAndIgnoresOneBehindAWall) {
 
 TEST_F(ShotsTest, PickupsChangeOnlyUnflaggedPlayerBulletsOnce) {
   int calls = 0;
-  BulletEffectHandler::activePickupsBullet = [&] {
+  auto pickups = BulletEffectHandler::activePickupsBullet.replace([&] {
     return std::vector<BulletEffectHandler::BulletPickup>{[&](engine::Component*, Bullet* b, GameObject*) {
       ++calls;
       b->setDamage(b->damage() * 2);
     }};
-  };
+  });
   auto make = [&](const std::string& layer, bool flagged) {
     auto* o = eng.createObject("shot");
     o->setActive(false);
@@ -189,7 +189,6 @@ TEST_F(ShotsTest, PickupsChangeOnlyUnflaggedPlayerBulletsOnce) {
   Bullet* pellet = make("BulletPlayer", true);
   Bullet* enemy = make("BulletEnemy", false);
   advance(2, 1.0f / 60);
-  BulletEffectHandler::activePickupsBullet = nullptr;
   EXPECT_EQ(calls, 1);
   EXPECT_FLOAT_EQ(player->damage(), 6);
   EXPECT_FLOAT_EQ(pellet->damage(), 3);
