@@ -89,6 +89,9 @@ PickupHandler* PickupHandler::current() {
 }
 
 void PickupHandler::awake() {
+  // Every way out of a level clears the kinds produced in it; a level that starts without one of them
+  // (a new session, a scene loaded directly) starts with all of them available as well.
+  PickupPosition::spawnedPickups.clear();
   if (ZRGameHandler* gh = ZRGameHandler::instance; gh && !gh->pickupHandler) gh->pickupHandler = this;
   if (!fallback_) fallback_ = this;
 }
