@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -97,6 +98,107 @@ void EventSystem::setSelectedGameObject(GameObject* o) {
 
 void EventSystem::start() {
   if (!selected_ && firstSelected) selected_ = firstSelected;
+}
+
+// ---- focus by keys and pads ----
+
+bool EventSystem::reachable(const GameObject* o) {
+  UiRect r;
+  if (!o || !screenRectOf(o, screen.x, screen.y, r) || r.width <= 0 || r.height <= 0) return false;
+  Graphic* hit = raycastUi(r.center(), screen.x, screen.y);
+  for (GameObject* p = hit ? hit->gameObject() : nullptr; p; p = p->parent())
+    if (p == o) return true;
+  return false;
+}
+
+std::vector<Selectable*> EventSystem::focusable() {
+  std::vector<Selectable*> out;
+  Engine* e = Engine::current();
+  if (!e) return out;
+  for (GameObject* o : e->allObjects(false)) {
+    for (auto* s : o->getComponents<Selectable>()) {
+      if (!s->navigable || !s->isActiveAndEnabled() || !s->isInteractable()) continue;
+      if (reachable(o)) out.push_back(s);
+    }
+  }
+  return out;
+}
+
+namespace {
+glm::vec2 centreOf(Selectable* s) {
+  UiRect r;
+  screenRectOf(s->gameObject(), screen.x, screen.y, r);
+  return r.center();
+}
+Selectable* focusedIn(const std::vector<Selectable*>& all, GameObject* selected) {
+  for (Selectable* s : all)
+    if (s->gameObject() == selected) return s;
+  return nullptr;
+}
+}  // namespace
+
+void EventSystem::moveFocus(glm::vec2 dir) {
+  std::vector<Selectable*> all = focusable();
+  if (all.empty()) return;
+  Selectable* from = focusedIn(all, selected_.get());
+  if (!from) {
+    // nothing focusable selected: the widget nearest the top left corner
+    Selectable* first = all.front();
+    for (Selectable* s : all) {
+      glm::vec2 a = centreOf(s), b = centreOf(first);
+      if (a.y < b.y - 1 || (std::abs(a.y - b.y) <= 1 && a.x < b.x)) first = s;
+    }
+    setSelectedGameObject(first->gameObject());
+    return;
+  }
+  if (auto* slider = dynamic_cast<Slider*>(from); slider && dir.y == 0) {
+    bool reversed = slider->direction == SliderDirection::RightToLeft;
+    bool horizontal = slider->direction == SliderDirection::LeftToRight || reversed;
+    if (horizontal) {
+      float step = (slider->maxValue - slider->minValue) / 10 * (reversed ? -dir.x : dir.x);
+      slider->setValue(slider->value + step);
+      return;
+    }
+  }
+  // screen y grows downwards
+  glm::vec2 want{dir.x, -dir.y};
+  glm::vec2 c = centreOf(from);
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* s : all) {
+    if (s == from) continue;
+    glm::vec2 d = centreOf(s) - c;
+    float along = glm::dot(d, want);
+    if (along <= 0.5f) continue;
+    float score = along / glm::dot(d, d);
+    if (!best || score > bestScore) {
+      best = s;
+      bestScore = score;
+    }
+  }
+  if (best) setSelectedGameObject(best->gameObject());
+}
+
+bool EventSystem::submit() {
+  std::vector<Selectable*> all = focusable();
+  auto* button = dynamic_cast<Button*>(focusedIn(all, selected_.get()));
+  if (!button) return false;
+  button->invokeClick();
+  return true;
+}
+
+void EventSystem::update() {
+  if (current() != this) return;
+  auto pressed = [](const std::string& name) { return !name.empty() && Input::getButtonDown(name); };
+  if (pressed(horizontalAxis)) {
+    float v = Input::getAxisRaw(horizontalAxis);
+    if (v != 0) moveFocus({v > 0 ? 1.0f : -1.0f, 0});
+  }
+  if (pressed(verticalAxis)) {
+    float v = Input::getAxisRaw(verticalAxis);
+    if (v != 0) moveFocus({0, v > 0 ? 1.0f : -1.0f});
+  }
+  if (pressed(submitButton)) submit();
 }
 
 // ---- the touch input module ----

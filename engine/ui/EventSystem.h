@@ -2,6 +2,8 @@
 // The event system: which object is selected, and the touch input module that turns pointers into
 // widget events. One is created at run time when a pointer arrives and there is none.
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/PointerEvents.h"
@@ -9,17 +11,30 @@
 namespace engine {
 
 class Graphic;
+class Selectable;
 
+//
+// Keys and pads move the focus: a press of the horizontal or vertical input moves the selection to the
+// nearest focusable widget that way (the first one, top left, when nothing focusable is selected), and
+// the submit input clicks the selected button. Focusable: a navigable, interactable, active widget on a
+// canvas that takes pointers, that a pointer at its centre would reach (not covered by another window).
+// A selected slider takes left and right as a change of a tenth of its range.
 class EventSystem : public Component {
   QUORK_COMPONENT(EventSystem)
  public:
   Ref<GameObject> firstSelected;
   int pixelDragThreshold = 10;
+  std::string horizontalAxis = "Horizontal";
+  std::string verticalAxis = "Vertical";
+  std::string submitButton = "Submit";
 
   template <class D>
   static void describe(D& d) {
     d.field("firstSelected", &EventSystem::firstSelected);
     d.field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+    d.field("horizontalAxis", &EventSystem::horizontalAxis);
+    d.field("verticalAxis", &EventSystem::verticalAxis);
+    d.field("submitButton", &EventSystem::submitButton);
   }
   // The first enabled event system of the running scenes, or null.
   static EventSystem* current();
@@ -32,6 +47,17 @@ class EventSystem : public Component {
   void start() override;
   void onEnable() override;
   void onDisable() override;
+  // The current event system moves the focus and submits (the others leave it to that one).
+  void update() override;
+
+  // Whether a pointer at the centre of the object's rectangle would reach it (or a child of it).
+  static bool reachable(const GameObject* o);
+  // The widgets keys can focus now, in scene order.
+  static std::vector<Selectable*> focusable();
+  // Moves the focus one step: dir is (1, 0) right, (-1, 0) left, (0, 1) up, (0, -1) down.
+  void moveFocus(glm::vec2 dir);
+  // Clicks the selected button, when it is focusable; false otherwise.
+  bool submit();
 
  private:
   Ref<GameObject> selected_;

@@ -45,6 +45,8 @@ class Selectable : public Component, public PointerHandler {
   QUORK_ABSTRACT_COMPONENT(Selectable)
  public:
   bool interactable = true;
+  // Whether keys and pad move the focus onto it (on-screen play buttons are held, not focused).
+  bool navigable = true;
   UiTransition transition = UiTransition::ColorTint;
   Ref<Graphic> targetGraphic;  // empty: the graphic on this object
   ColorBlock colors;
@@ -52,6 +54,7 @@ class Selectable : public Component, public PointerHandler {
   template <class D>
   static void describe(D& d) {
     d.field("interactable", &Selectable::interactable);
+    d.field("navigable", &Selectable::navigable);
     d.field("transition", &Selectable::transition);
     d.field("targetGraphic", &Selectable::targetGraphic);
     d.field("colors", &Selectable::colors);

@@ -76,5 +76,7 @@ Weapon* WeaponRack::equipOn(ZRCharacterController& c, engine::GameObject& weapon
   } else {
     copy->setActive(false);
   }
+  // The ammunition display shows the player's new weapon.
+  if (isPlayer && ZRCharacterController::setWeaponsDisplay) ZRCharacterController::setWeaponsDisplay(c);
   return w;
 }

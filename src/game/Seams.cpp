@@ -13,10 +13,6 @@ std::vector<const HookBase*>& registry() {
 
 // The seams: the hooks that stay empty until their feature is built, grouped by that feature.
 constexpr Seam kSeams[] = {
-    {"ZRGameHandler::showDeathScreen", "death screen"},
-    {"ZRCharacterController::setWeaponsDisplay", "level HUD"},
-    {"ZRCharacterController::switchWeaponsDisplay", "level HUD"},
-    {"ZRCharacterMovement::refreshHealthDisplay", "level HUD"},
     {"ZRCharacterController::playerLoadout", "loadout"},
     {"ZRCharacterController::applyPlayerModification", "weapon modifications"},
 };

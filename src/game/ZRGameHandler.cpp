@@ -92,9 +92,10 @@ void ZRGameHandler::start() {
     chooseMusic(IsMenu(engine.activeScene()));
     if (!SaveKeys::getOptionsMusic()) music->play();
   }
-  // A level scene opened directly gets its player with input on, but none of the other level-start
-  // steps.
+  // A level scene opened directly gets its interface and its player with input on, but none of the
+  // other level-start steps.
   if (levelType != LEVELTYPE::MENU) {
+    createInterfaceCopies();
     loadPlayerStuff();
     ZRInput::enabled = true;
   }
@@ -161,8 +162,11 @@ void ZRGameHandler::loadPlayerStuff() {
   playerMovementComponent = spawned->getComponentInChildren<ZRCharacterMovement>(true);
   playerDeathConnection_.disconnect();
   if (Death* death = spawned->getComponentInChildren<Death>(true))
+    // The overlay shows the death screen itself (it registers for the death when the player is
+    // announced); the heads-up display goes and the lose sound plays.
     playerDeathConnection_ = death->DeathEvent.connect([this](Death*, const DeathEventArgs&) {
-      if (ZRPlayerController* p = player.get()) showDeathScreen(*p);
+      PlayLooseSound();
+      closeIngameUI();
     });
   onPlayerSpawned.emit(player.get());
 }
@@ -238,21 +242,10 @@ void ZRGameHandler::SceneLoaded(engine::Scene* scene, engine::LoadSceneMode) {
     chooseMusic(false);
     engine::Camera* cam = engine.mainCamera();
     cameraFollow = cam ? cam->getComponent<CameraFollow>() : nullptr;
-    if (engine::GameObject* gui = guiIngame.get()) {
-      engine::GameObject* copy = engine.instantiate(gui);
-      copy->transform().setPosition(copy->transform().position() + glm::vec3(0, engine::Random::range(0.0f, 5.0f), 0));
-      tmpGuiIngameObject = copy;
-    }
     if (PluginAdmob* ads = admob()) ads->LoadInterstitial();
     PLAYERDAMAGE_MODIFIER = 0;
     PLAYERDAMAGE_MULTIPLIER = 1;
-    if (engine::GameObject* rest = ingameAndPauseGUI.get()) {
-      engine::GameObject* copy = engine.instantiate(rest);
-      tmpGuiRest = copy;
-      for (int i = 0; i < 6; ++i)
-        if (engine::GameObject* child = copy->child(i))
-          if (auto* canvas = child->getComponent<engine::Canvas>()) canvas->worldCamera = cam;
-    }
+    createInterfaceCopies();
     loadPlayerStuff();
     ZRInput::enabled = true;
     if (LevelInfo* level = currentLevel.get()) level->OnLevelStart();
@@ -260,6 +253,33 @@ void ZRGameHandler::SceneLoaded(engine::Scene* scene, engine::LoadSceneMode) {
     if (levelType == LEVELTYPE::ARENA) globalDifficulty = 1;
   }
   if (music && !SaveKeys::getOptionsMusic()) music->play();
+}
+
+void ZRGameHandler::createInterfaceCopies() {
+  Engine& engine = Engine::instance();
+  engine::Camera* cam = engine.mainCamera();
+  // A copy the scene holds already is taken as it is.
+  auto placed = [&](const engine::TemplateRef& t) -> engine::GameObject* {
+    engine::GameObject* original = t.get();
+    return original ? engine.find(original->name() + "(Clone)") : nullptr;
+  };
+  auto copyOf = [&](const engine::TemplateRef& t) -> engine::GameObject* {
+    if (engine::GameObject* p = placed(t)) return p;
+    return t.get() ? engine.instantiate(t.get()) : nullptr;
+  };
+  if (engine::GameObject* p = placed(guiIngame)) {
+    tmpGuiIngameObject = p;
+  } else if (engine::GameObject* gui = guiIngame.get()) {
+    engine::GameObject* copy = engine.instantiate(gui);
+    copy->transform().setPosition(copy->transform().position() + glm::vec3(0, engine::Random::range(0.0f, 5.0f), 0));
+    tmpGuiIngameObject = copy;
+  }
+  if (engine::GameObject* copy = copyOf(ingameAndPauseGUI)) {
+    tmpGuiRest = copy;
+    for (int i = 0; i < 6; ++i)
+      if (engine::GameObject* child = copy->child(i))
+        if (auto* canvas = child->getComponent<engine::Canvas>()) canvas->worldCamera = cam;
+  }
 }
 
 void ZRGameHandler::chooseMusic(bool menu) {

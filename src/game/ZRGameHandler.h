@@ -68,9 +68,6 @@ class ZRGameHandler : public engine::Component {
   float zoomAmount = 0;
   bool cloudSaveLoaded = false;
 
-  // Shows the death screen of the in-level interface; called when the spawned player dies.
-  static inline Hook<void(ZRPlayerController& player)> showDeathScreen{"ZRGameHandler::showDeathScreen"};
-
   template <class D>
   static void describe(D& d);
 
@@ -105,6 +102,9 @@ class ZRGameHandler : public engine::Component {
   void handleAudio();
   void updateStatistics();
   void SceneLoaded(engine::Scene* scene, engine::LoadSceneMode mode);
+  // The two interface copies of a level or arena: the heads-up display and the overlay group. A copy
+  // the scene already holds (a level opened directly) is used instead of a new one.
+  void createInterfaceCopies();
 
   static const char* levelTypeName(LEVELTYPE type);
   // The "gameHandler" section of the dump.

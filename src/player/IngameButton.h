@@ -12,6 +12,8 @@ class IngameButton : public engine::Button {
  public:
   std::shared_ptr<engine::Sprite> pressedSprite;  // the look while pressed; empty: the colour tint only
 
+  IngameButton() { navigable = false; }
+
   template <class D>
   static void describe(D& d) {
     engine::Button::describe(d);

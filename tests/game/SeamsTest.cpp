@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "game/Seams.h"
-#include "player/ZRCharacterMovement.h"
+#include "combat/Bullet.h"
 
 namespace {
 
@@ -48,12 +48,12 @@ TEST(Hook, AnEmptyHookReturnsTheDefaultCountsTheCallAndLogsOnceUnlessItIsASeam) 
   EXPECT_EQ(doubled.emptyCalls(), calls + 2);
   EXPECT_EQ(log.errors("the hook SeamsTest::doubled is called but nothing installed it"), calls == 0 ? 1 : 0);
 
-  Hook<void()>& seam = ZRCharacterMovement::refreshHealthDisplay;
+  auto& seam = BulletEffectHandler::activePickupsBullet;
   ASSERT_NE(Seams::find(seam.name()), nullptr);
   long seamCalls = seam.emptyCalls();
-  seam();
+  EXPECT_TRUE(seam().empty());
   EXPECT_EQ(seam.emptyCalls(), seamCalls + 1);
-  EXPECT_EQ(log.errors("refreshHealthDisplay"), 0) << "a seam is empty on purpose";
+  EXPECT_EQ(log.errors("activePickupsBullet"), 0) << "a seam is empty on purpose";
 }
 
 TEST(Hook, AReplacementIsUndoneWhenItEnds) {
@@ -69,7 +69,7 @@ TEST(Hook, AReplacementIsUndoneWhenItEnds) {
 
 TEST(Seams, EveryHookIsKnownByItsNameAndEverySeamNamesOne) {
   EXPECT_EQ(Seams::hook("SeamsTest::doubled"), &doubled);
-  EXPECT_EQ(Seams::hook("ZRCharacterMovement::refreshHealthDisplay"), &ZRCharacterMovement::refreshHealthDisplay);
+  EXPECT_EQ(Seams::hook("BulletEffectHandler::activePickupsBullet"), &BulletEffectHandler::activePickupsBullet);
   for (const Seam& s : Seams::list()) {
     EXPECT_NE(Seams::hook(s.hook), nullptr) << s.hook;
     EXPECT_FALSE(s.feature.empty()) << s.hook;

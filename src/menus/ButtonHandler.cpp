@@ -1,0 +1,211 @@
+#include "menus/ButtonHandler.h"
+
+#include "combat/SpawnEffects.h"
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "game/IngameUIHandler.h"
+#include "game/LevelInfo.h"
+#include "game/ZRGameHandler.h"
+#include "persistence/SaveKeys.h"
+#include "services/ZRPluginManager.h"
+#include "stats/Statistik.h"
+
+QUORK_REGISTER_COMPONENT(ButtonHandler);
+QUORK_REGISTER_COMPONENT(ButtonsOptions);
+QUORK_REGISTER_COMPONENT(BackButtonListener);
+QUORK_REGISTER_COMPONENT(ButtonBack);
+QUORK_REGISTER_COMPONENT(FocusButtonScript);
+
+namespace {
+
+ZRGameHandler* handler() { return ZRGameHandler::instance; }
+
+void setText(engine::GameObject* o, const std::string& s) {
+  if (engine::Text* t = o ? o->getComponentInChildren<engine::Text>(true) : nullptr) t->text = s;
+}
+
+const char* onOff(bool on) { return on ? "On" : "Off"; }
+
+void addLevelStatistics() {
+  if (ZRGameHandler* h = handler(); h && h->statistikObject) h->statistikObject->AddLevelValues();
+}
+
+}  // namespace
+
+void ButtonHandler::awake() {
+  thisButton = getComponent<engine::Button>();
+  if (!clip) clip = engine::AudioClip::load(DEFAULT_CLICK);
+  if (engine::Button* b = thisButton.get()) b->addClickListener([this] { PlaySound(); });
+}
+
+// ---- level flow ----
+
+void ButtonHandler::restartLevel() {
+  SpawnParticleOnDestroy::shouldSpawnParticlesOnDeath = false;
+  engine::Engine& e = engine::Engine::instance();
+  for (engine::GameObject* o : e.allObjects(true))
+    for (SpawnOnDestroy* s : o->getComponents<SpawnOnDestroy>()) e.destroyImmediate(s);
+  addLevelStatistics();
+  ZRGameHandler* h = handler();
+  LevelInfo* level = h ? h->currentLevel.get() : nullptr;
+  std::string scene = level && !level->levelName.empty() ? level->levelName
+                      : e.activeScene()                   ? e.activeScene()->name
+                                                          : std::string();
+  if (h) h->levelType = ZRGameHandler::LEVELTYPE::LEVEL;
+  // A level loaded while paused would stand still.
+  engine::Time::setTimeScale(1);
+  if (!scene.empty()) e.loadScene(scene);
+}
+
+void ButtonHandler::closeLevel() {
+  ZRGameHandler* h = handler();
+  if (h) h->levelType = ZRGameHandler::LEVELTYPE::MENU;
+  addLevelStatistics();
+  if (LevelInfo* level = h ? h->currentLevel.get() : nullptr) engine::Engine::instance().destroy(level->gameObject());
+  engine::Time::setTimeScale(1);
+  engine::Engine::instance().loadScene("Menu");
+}
+
+void ButtonHandler::reloadMenu() {
+  engine::Time::setTimeScale(1);
+  engine::Engine::instance().loadScene("Menu");
+}
+
+// ---- options ----
+
+void ButtonHandler::toggleSound(engine::GameObject* text) {
+  bool muted = !SaveKeys::getOptionsSound();
+  SaveKeys::setOptionsSound(muted);
+  setText(text, std::string("Sound: ") + onOff(!muted));
+  engine::AudioListener::setVolume(muted ? 0.0f : 1.0f);
+}
+
+void ButtonHandler::toggleMusic(engine::GameObject* text) {
+  bool off = !SaveKeys::getOptionsMusic();
+  SaveKeys::setOptionsMusic(off);
+  if (ZRGameHandler* h = handler())
+    if (engine::AudioSource* music = h->mainSource.get()) {
+      if (off) music->stop();
+      else music->play();
+    }
+  setText(text, std::string("Music: ") + onOff(!off));
+}
+
+void ButtonHandler::togglePowersaveMode(engine::GameObject* text) {
+  bool on = !SaveKeys::getOptionsPowersave();
+  SaveKeys::setOptionsPowersave(on);
+  setText(text, std::string("Powersave mode: ") + onOff(on));
+}
+
+// ---- the level overlay ----
+
+void ButtonHandler::lockPauseButton() {
+  if (IngameUIHandler* ui = IngameUIHandler::instance) ui->LockPause();
+}
+
+void ButtonHandler::unlockPauseButton() {
+  if (IngameUIHandler* ui = IngameUIHandler::instance) ui->UnlockPause();
+}
+
+void ButtonHandler::enableIngameGui() {
+  if (ZRGameHandler* h = handler())
+    if (engine::GameObject* gui = h->tmpGuiIngameObject.get()) gui->setActive(true);
+}
+
+void ButtonHandler::disableIngameGui() {
+  if (ZRGameHandler* h = handler())
+    if (engine::GameObject* gui = h->tmpGuiIngameObject.get()) gui->setActive(false);
+}
+
+void ButtonHandler::enableObject(engine::GameObject* o) {
+  if (o) o->setActive(true);
+}
+
+void ButtonHandler::disableObject(engine::GameObject* o) {
+  if (o) o->setActive(false);
+}
+
+void ButtonHandler::changeTimescale(float value) { engine::Time::setTimeScale(value); }
+
+void ButtonHandler::triggerAnimation(const std::string& anim) {
+  engine::GameObject* o = animatorObject ? animatorObject.get() : gameObject();
+  engine::Animator* a = o ? o->getComponent<engine::Animator>() : nullptr;
+  // A button of the heads-up display drives the level overlay's state machine.
+  if (!a && !animatorObject)
+    if (IngameUIHandler* ui = IngameUIHandler::instance) a = ui->ingameAnimator.get();
+  if (a) a->setTrigger(anim);
+}
+
+void ButtonHandler::PlaySound() {
+  ZRGameHandler* h = handler();
+  if (engine::AudioSource* s = h ? h->mainSource.get() : nullptr; s && clip) s->playOneShot(clip);
+}
+
+// ---- options texts ----
+
+void ButtonsOptions::onEnable() { startSequence(refreshLoop()); }
+
+void ButtonsOptions::refresh() {
+  if (engine::Text* t = textSound.get()) t->text = SaveKeys::getOptionsSound() ? "Sound: Off" : "Sound: On";
+  if (engine::Text* t = textMusic.get()) t->text = SaveKeys::getOptionsMusic() ? "Music: Off" : "Music: On";
+  if (engine::Text* t = textPowersave.get())
+    t->text = SaveKeys::getOptionsPowersave() ? "Powersave mode: On" : "Powersave mode: Off";
+  if (engine::Text* t = textGooglePlay.get()) {
+    bool signedIn = PluginSocial::signedIn();
+    t->text = signedIn ? "Log out of Google Play" : "Log in to Google Play";
+  }
+}
+
+engine::Sequence ButtonsOptions::refreshLoop() {
+  // The window is open while the game is paused: real time.
+  for (;;) {
+    refresh();
+    co_await engine::waitRealtime(0.7f);
+  }
+}
+
+// ---- back key ----
+
+void BackButtonListener::awake() {
+  if (!buttonScript) buttonScript = getComponent<engine::Button>();
+}
+
+void BackButtonListener::onEnable() { armed_ = !engine::Input::getButton(BACK_INPUT); }
+
+void BackButtonListener::update() {
+  if (!armed_) {
+    armed_ = !engine::Input::getButton(BACK_INPUT) && !engine::Input::getButtonUp(BACK_INPUT);
+    return;
+  }
+  if (!(engine::Input::getButtonUp(BACK_INPUT) || engine::Input::getBackKeyUp())) return;
+  engine::Button* b = buttonScript.get();
+  if (!b || !b->isActiveAndEnabled() || !b->isInteractable()) return;
+  // A window covered by another one leaves the back key to that one.
+  if (!engine::EventSystem::reachable(b->gameObject())) return;
+  b->invokeClick();
+}
+
+void ButtonBack::update() {
+  if (engine::Input::getButtonDown("Cancel")) engine::invokeBindings(method);
+}
+
+// ---- focus ----
+
+void FocusButtonScript::onEnable() {
+  if (time <= 0) Focus();
+  else startSequence(focusLater());
+}
+
+engine::Sequence FocusButtonScript::focusLater() {
+  co_await engine::waitRealtime(time);
+  Focus();
+}
+
+void FocusButtonScript::Focus() {
+  if (engine::EventSystem* es = engine::EventSystem::ensure()) es->setSelectedGameObject(gameObject());
+}

@@ -1,0 +1,142 @@
+#pragma once
+// Menu commands: small operations that the buttons of the menus and of the level overlay call, the
+// options window's texts, the back key on a button, and the focus a window gives its first button.
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiBinding.h"
+
+class ButtonHandler : public engine::Component {
+  QUORK_COMPONENT(ButtonHandler)
+ public:
+  static constexpr const char* DEFAULT_CLICK = "Sounds/Menu/click";
+  std::shared_ptr<engine::AudioClip> clip;
+  engine::Ref<engine::Button> thisButton;
+  // Whose animator triggerAnimation fires; empty: this object's, else the level overlay's.
+  engine::Ref<engine::GameObject> animatorObject;
+  int saveTap = 0;
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("clip", &ButtonHandler::clip);
+    d.field("animatorObject", &ButtonHandler::animatorObject);
+    d.field("saveTap", &ButtonHandler::saveTap);
+    d.op("restartLevel", &ButtonHandler::restartLevel);
+    d.op("closeLevel", &ButtonHandler::closeLevel);
+    d.op("reloadMenu", &ButtonHandler::reloadMenu);
+    d.op("toggleSound", &ButtonHandler::toggleSound);
+    d.op("toggleMusic", &ButtonHandler::toggleMusic);
+    d.op("togglePowersaveMode", &ButtonHandler::togglePowersaveMode);
+    d.op("lockPauseButton", &ButtonHandler::lockPauseButton);
+    d.op("unlockPauseButton", &ButtonHandler::unlockPauseButton);
+    d.op("enableIngameGui", &ButtonHandler::enableIngameGui);
+    d.op("disableIngameGui", &ButtonHandler::disableIngameGui);
+    d.op("enableObject", &ButtonHandler::enableObject);
+    d.op("disableObject", &ButtonHandler::disableObject);
+    d.op("changeTimescale", &ButtonHandler::changeTimescale);
+    d.op("triggerAnimation", &ButtonHandler::triggerAnimation);
+    d.op("PlaySound", &ButtonHandler::PlaySound);
+  }
+
+  void awake() override;
+  void onEnable() override { saveTap = 0; }
+
+  // Level flow
+  void restartLevel();
+  void closeLevel();
+  void reloadMenu();
+  // Options: each flips its stored option and writes the new state into the text.
+  void toggleSound(engine::GameObject* text);
+  void toggleMusic(engine::GameObject* text);
+  void togglePowersaveMode(engine::GameObject* text);
+  // The level overlay
+  void lockPauseButton();
+  void unlockPauseButton();
+  void enableIngameGui();
+  void disableIngameGui();
+  void enableObject(engine::GameObject* o);
+  void disableObject(engine::GameObject* o);
+  void changeTimescale(float value);
+  void triggerAnimation(const std::string& anim);
+  void PlaySound();
+};
+
+// The options window's texts, refreshed every 0.7 seconds of real time while it is open.
+class ButtonsOptions : public engine::Component {
+  QUORK_COMPONENT(ButtonsOptions)
+ public:
+  engine::Ref<engine::Text> textSound;
+  engine::Ref<engine::Text> textMusic;
+  engine::Ref<engine::Text> textPowersave;
+  engine::Ref<engine::Text> textGooglePlay;
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("textSound", &ButtonsOptions::textSound);
+    d.field("textMusic", &ButtonsOptions::textMusic);
+    d.field("textPowersave", &ButtonsOptions::textPowersave);
+    d.field("textGooglePlay", &ButtonsOptions::textGooglePlay);
+  }
+  void onEnable() override;
+  void onDisable() override { stopAllSequences(); }
+  void refresh();
+
+ private:
+  engine::Sequence refreshLoop();
+};
+
+// Presses its button when the back key (Escape, the phone's back key, a pad's B) is let go, while the
+// button and its transparency group are interactable. A release of a press that began before the button
+// was shown does not count: the key that opened a window does not close it again.
+class BackButtonListener : public engine::Component {
+  QUORK_COMPONENT(BackButtonListener)
+ public:
+  static constexpr const char* BACK_INPUT = "Cancel";
+  engine::Ref<engine::Button> buttonScript;
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("buttonScript", &BackButtonListener::buttonScript);
+  }
+  void awake() override;
+  void onEnable() override;
+  void update() override;
+
+ private:
+  bool armed_ = false;
+};
+
+// Runs its bindings on a press of the "Cancel" input.
+class ButtonBack : public engine::Component {
+  QUORK_COMPONENT(ButtonBack)
+ public:
+  std::vector<engine::UiBinding> method;
+  template <class D>
+  static void describe(D& d) {
+    d.field("method", &ButtonBack::method);
+  }
+  void update() override;
+};
+
+// Gives its object the input focus `time` seconds (real time) after it is shown.
+class FocusButtonScript : public engine::Component {
+  QUORK_COMPONENT(FocusButtonScript)
+ public:
+  float time = 0;
+  template <class D>
+  static void describe(D& d) {
+    d.field("time", &FocusButtonScript::time);
+    d.op("Focus", &FocusButtonScript::Focus);
+  }
+  void onEnable() override;
+  void onDisable() override { stopAllSequences(); }
+  void Focus();
+
+ private:
+  engine::Sequence focusLater();
+};
