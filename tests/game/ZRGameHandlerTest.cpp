@@ -183,7 +183,7 @@ TEST_F(GameFixture, LoadingALevelFromTheMenuSpawnsThePlayerAtTheStartPosition) {
   EXPECT_TRUE(ZRInput::enabled);
   ASSERT_TRUE(h->tmpGuiIngameObject);
   ASSERT_TRUE(h->tmpGuiRest);
-  EXPECT_EQ(h->tmpGuiRest->childCount(), 6);
+  EXPECT_GE(h->tmpGuiRest->childCount(), 6) << "six canvases first; the overlay may hold more after them";
   for (int i = 0; i < 6; ++i) {
     auto* canvas = h->tmpGuiRest->child(i)->getComponent<engine::Canvas>();
     ASSERT_NE(canvas, nullptr) << i;

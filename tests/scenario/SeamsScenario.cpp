@@ -45,26 +45,6 @@ TEST_F(Scenario, EverySceneRunsWithEachEmptyHookOnTheListOfSeams) {
   }
 }
 
-// The player left standing in front of the first rifleman dies, and its death reaches the death
-// screen's seam once.
-TEST_F(Scenario, Desert1PlayersDeathCallsTheDeathScreen) {
-  std::vector<ZRPlayerController*> shown;
-  float hitpointsShown = 1;
-  auto watch = ZRGameHandler::showDeathScreen.replace([&](ZRPlayerController& p) {
-    shown.push_back(&p);
-    hitpointsShown = hitpoints(p.gameObject());
-  });
-  open("Desert1", 2, "desert1_stand_still.txt");
-  frames(1);
-  auto* spawned = get<ZRPlayerController>(player());
-  ASSERT_NE(spawned, nullptr);
-  ASSERT_TRUE(runUntil(60.0, [&] { return !shown.empty(); })) << "the player dies within a minute";
-  EXPECT_EQ(shown[0], spawned);
-  EXPECT_LE(hitpointsShown, 0);
-  run(2.0);
-  EXPECT_EQ(shown.size(), 1u);
-}
-
 // A save file in which a key holds another type than the game reads there (here the music option,
 // read as a bool at every start, holds an int) used to stop every start with exit code 1.
 TEST_F(Scenario, ASaveKeyOfAnotherTypeIsLoggedTheGameStartsAndTheFileIsMended) {

@@ -1,0 +1,271 @@
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+#include "combat/Weapon.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "game/LevelHud.h"
+#include "game/ZRGameHandler.h"
+#include "persistence/SaveKeys.h"
+#include "persistence/ZRSaveData.h"
+#include "player/ZRPlayerController.h"
+
+// The level's heads-up display and overlay, played through the on-screen buttons, clicks and keys:
+// what the hearts and counters show, the pause menu, the death screen and the options switches.
+namespace {
+
+constexpr const char* HUD = "/GUIIngame(Clone)";
+constexpr const char* OVERLAY = "/IngameAndPauseGUI(Clone)";
+
+std::string path(const char* root, const std::string& rest) { return std::string(root) + "/" + rest; }
+
+class HudScenario : public Scenario {
+ protected:
+  void SetUp() override { engine::UiInput::setScreenSize(1280, 720); }
+
+  bool shown(const std::string& p) {
+    engine::GameObject* o = find(p);
+    return o && o->activeInHierarchy();
+  }
+  std::string text(const std::string& p) {
+    auto* t = get<engine::Text>(find(p));
+    return t ? t->text : "<none>";
+  }
+  std::vector<int> hearts() {
+    std::vector<int> out;
+    engine::GameObject* bar = find(path(HUD, "Info/Hearts"));
+    if (!bar) return out;
+    for (int i = 0; i < bar->childCount(); ++i)
+      if (auto* h = bar->child(i)->getComponent<HealthBarHeart>()) out.push_back(h->state);
+    return out;
+  }
+  engine::GameObject* focused() {
+    engine::EventSystem* es = engine::EventSystem::current();
+    return es ? es->currentSelectedGameObject() : nullptr;
+  }
+  // A key pressed and let go again, a few frames apart.
+  void press(const std::string& k) {
+    key(k, true);
+    frames(2);
+    key(k, false);
+    frames(2);
+  }
+  bool heard(const std::string& clip, engine::AudioEvent::Kind kind, float minVolume = 0.01f) {
+    for (auto& e : engine::AudioSystem::instance().record())
+      if (e.clip == clip && e.kind == kind && (kind != engine::AudioEvent::Kind::Start || e.volume >= minVolume))
+        return true;
+    return false;
+  }
+  bool playing(const std::string& clip) {
+    for (auto& v : engine::AudioSystem::instance().voices())
+      if (v.clip && v.clip->path == clip) return true;
+    return false;
+  }
+  void openPauseByClick() {
+    ASSERT_TRUE(click(path(HUD, "buttonPause")));
+    frames(2);
+  }
+};
+
+TEST_F(HudScenario, HeartsAndAmmunitionShowThePlayerAndChangeWhenItFiresAndIsHit) {
+  open("Desert1", 2, "desert1_stand_still.txt");
+  run(0.5);
+  EXPECT_EQ(hearts(), std::vector<int>(6, 2)) << "six full hearts for six hitpoints";
+  EXPECT_EQ(text(path(HUD, "Info/Ammo/PrimaryText")), "200");
+  auto* icon = get<engine::Image>(find(path(HUD, "Info/Ammo/PrimaryIcon")));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_NE(icon->sprite, nullptr) << "the rifle is shown";
+
+  engine::GameObject* p = player();
+  ASSERT_TRUE(runUntil(40, [&] { return hitpoints(p) < 6 && hitpoints(p) > 0; })) << "the rifleman hits the player";
+  frames(1);
+  float hp = hitpoints(p);
+  std::vector<int> want;
+  for (int i = 0; i < 6; ++i) want.push_back(HealthBarHandler::heartState(i, hp));
+  EXPECT_EQ(hearts(), want) << "at " << hp << " hitpoints";
+
+  hold("buttonShoot");
+  run(0.6);
+  release("buttonShoot");
+  run(0.1);
+  int left = std::stoi(text(path(HUD, "Info/Ammo/PrimaryText")));
+  EXPECT_LT(left, 200);
+  EXPECT_GT(left, 150);
+  EXPECT_LT(hearts().back(), 2);
+}
+
+// The player left standing in front of the first rifleman dies: the display goes, the lose sound plays,
+// and after a moment the death screen comes up with Retry focused; Retry starts the level again with
+// full hearts.
+TEST_F(HudScenario, ThePlayersDeathShowsTheDeathScreenAndRetryStartsOver) {
+  open("Desert1", 2, "desert1_stand_still.txt");
+  frames(1);
+  engine::GameObject* p = player();
+  ASSERT_NE(p, nullptr);
+  engine::AudioSystem::instance().clearRecord();
+  ASSERT_TRUE(runUntil(60, [&] { return hitpoints(p) <= 0; })) << "the player dies within a minute";
+  frames(2);
+  EXPECT_TRUE(heard("Sounds/Player/lose", engine::AudioEvent::Kind::Start));
+  EXPECT_EQ(find(HUD), nullptr) << "the heads-up display goes at the death";
+  EXPECT_FALSE(shown(path(OVERLAY, "DeathCanvas/DeathScreen"))) << "the death is seen first";
+  run(1.5);
+  ASSERT_TRUE(shown(path(OVERLAY, "DeathCanvas/DeathScreen")));
+  EXPECT_EQ(focused(), find(path(OVERLAY, "DeathCanvas/DeathScreen/ButtonRetry")));
+  EXPECT_TRUE(shown(path(OVERLAY, "DeathCanvas/DeathScreen/ButtonQuit")));
+
+  ASSERT_TRUE(click(path(OVERLAY, "DeathCanvas/DeathScreen/ButtonRetry")));
+  run(0.5);
+  engine::GameObject* again = player();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(hitpoints(again), 6);
+  EXPECT_EQ(hearts(), std::vector<int>(6, 2));
+  EXPECT_FALSE(shown(path(OVERLAY, "DeathCanvas/DeathScreen")));
+}
+
+TEST_F(HudScenario, PauseStopsTheLevelAndResumeGoesOn) {
+  open("Desert1");
+  run(1.0);
+  hold("buttonRight");
+  run(0.3);
+  release("buttonRight");
+  openPauseByClick();
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_TRUE(shown(path(OVERLAY, "PauseCanvas/PauseMenu")));
+  EXPECT_FALSE(shown(HUD)) << "the display hides behind the pause menu";
+  EXPECT_EQ(focused(), find(path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/ButtonResume")));
+  glm::vec2 at = position(player());
+  frames(60);
+  EXPECT_EQ(position(player()), at) << "nothing moves while paused";
+
+  ASSERT_TRUE(click(path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/ButtonResume")));
+  frames(2);
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(shown(path(OVERLAY, "PauseCanvas/PauseMenu")));
+  EXPECT_TRUE(shown(HUD));
+  hold("buttonRight");
+  run(0.5);
+  EXPECT_GT(position(player()).x, at.x + 0.5f) << "the play buttons work again";
+  release("buttonRight");
+}
+
+// Escape opens the pause menu (its own release does not close it again), the arrows move the focus,
+// Enter presses the focused button, and Escape closes the menu again.
+TEST_F(HudScenario, KeysAloneOpenThePauseMenuMoveTheFocusAndResume) {
+  open("Desert1");
+  run(1.0);
+  const std::string panel = path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/");
+  press("Escape");
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  ASSERT_TRUE(shown(path(OVERLAY, "PauseCanvas/PauseMenu")));
+  EXPECT_EQ(focused(), find(panel + "ButtonResume"));
+  press("Down");
+  EXPECT_EQ(focused(), find(panel + "ButtonRestart"));
+  press("Down");
+  EXPECT_EQ(focused(), find(panel + "ButtonOptions"));
+  press("Up");
+  press("Up");
+  EXPECT_EQ(focused(), find(panel + "ButtonResume"));
+  press("Return");
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(shown(path(OVERLAY, "PauseCanvas/PauseMenu")));
+
+  // the pad: Start pauses, B (the back key) resumes
+  engine::Input::setPadConnected(0, true);
+  engine::Input::setPadButton(0, "Start", true);
+  frames(2);
+  engine::Input::setPadButton(0, "Start", false);
+  frames(2);
+  ASSERT_TRUE(shown(path(OVERLAY, "PauseCanvas/PauseMenu")));
+  engine::Input::setPadButton(0, "B", true);
+  frames(2);
+  engine::Input::setPadButton(0, "B", false);
+  frames(2);
+  EXPECT_FALSE(shown(path(OVERLAY, "PauseCanvas/PauseMenu")));
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST_F(HudScenario, TheOptionsSwitchesChangeTheSavedOptionsAndWhatIsHeard) {
+  open("Desert1");
+  run(0.5);
+  openPauseByClick();
+  ASSERT_TRUE(click(path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/ButtonOptions")));
+  frames(2);
+  const std::string box = path(OVERLAY, "OptionsCanvas/OptionsWindow/Box/");
+  ASSERT_TRUE(shown(path(OVERLAY, "OptionsCanvas/OptionsWindow")));
+  EXPECT_EQ(focused(), find(box + "ButtonSound"));
+  EXPECT_EQ(text(box + "ButtonSound/Label"), "Sound: On");
+
+  engine::AudioSystem::instance().clearRecord();
+  ASSERT_TRUE(click(box + "ButtonSound"));
+  frames(1);
+  EXPECT_TRUE(SaveKeys::getOptionsSound()) << "stored as muted";
+  EXPECT_EQ(text(box + "ButtonSound/Label"), "Sound: Off");
+  EXPECT_EQ(engine::AudioListener::volume(), 0);
+  engine::AudioSystem::instance().clearRecord();
+  ASSERT_TRUE(click(box + "ButtonPowersave"));
+  EXPECT_FALSE(heard("Sounds/Menu/click", engine::AudioEvent::Kind::Start)) << "a muted click is not heard";
+  EXPECT_TRUE(SaveKeys::getOptionsPowersave());
+  EXPECT_TRUE(ZRGameHandler::instance->powersaveMode);
+  EXPECT_EQ(text(box + "ButtonPowersave/Label"), "Powersave mode: On");
+  ASSERT_TRUE(click(box + "ButtonSound"));
+  EXPECT_FALSE(SaveKeys::getOptionsSound());
+  EXPECT_EQ(engine::AudioListener::volume(), 1);
+
+  engine::AudioSystem::instance().clearRecord();
+  ASSERT_TRUE(click(box + "ButtonMusic"));
+  EXPECT_TRUE(SaveKeys::getOptionsMusic()) << "stored as off";
+  EXPECT_TRUE(heard("Sounds/Music/track1", engine::AudioEvent::Kind::Stop));
+  EXPECT_FALSE(playing("Sounds/Music/track1"));
+  EXPECT_EQ(text(box + "ButtonMusic/Label"), "Music: Off");
+  engine::AudioSystem::instance().clearRecord();
+  ASSERT_TRUE(click(box + "ButtonMusic"));
+  EXPECT_FALSE(SaveKeys::getOptionsMusic());
+  EXPECT_TRUE(heard("Sounds/Music/track1", engine::AudioEvent::Kind::Start));
+  EXPECT_TRUE(playing("Sounds/Music/track1"));
+
+  // the saved options are those of the next start
+  ASSERT_TRUE(ZRSaveData::instance->writeDataToDisk());
+  open("Desert1", 1, "", true);
+  frames(1);
+  EXPECT_TRUE(SaveKeys::getOptionsPowersave());
+  EXPECT_TRUE(ZRGameHandler::instance->powersaveMode);
+  EXPECT_FALSE(SaveKeys::getOptionsMusic());
+}
+
+// The control-size slider scales both control panels from their corners, and only within 0.5 to 2.
+TEST_F(HudScenario, TheControlSizeSliderScalesTheButtonPanels) {
+  open("Desert1");
+  run(0.5);
+  engine::UiRect before = get<engine::RectTransform>(find(path(HUD, "RightPanel/buttonJump")))->screenRect();
+  openPauseByClick();
+  ASSERT_TRUE(click(path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/ButtonOptions")));
+  frames(2);
+  auto* slider = get<engine::Slider>(find(path(OVERLAY, "OptionsCanvas/OptionsWindow/Box/ControlSize/Slider")));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->value, 1);
+  // the focus goes down to the slider, and the right arrow moves it up a tenth of its range
+  for (int i = 0; i < 3; ++i) press("Down");
+  EXPECT_EQ(focused(), slider->gameObject());
+  press("Right");
+  EXPECT_FLOAT_EQ(slider->value, 1.15f);
+  EXPECT_FLOAT_EQ(ZRSaveData::instance->getValue<float>("GUIScale", 1), 1.15f);
+  ASSERT_TRUE(click(path(OVERLAY, "OptionsCanvas/OptionsWindow/Box/ButtonBack")));
+  ASSERT_TRUE(click(path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/ButtonResume")));
+  frames(2);
+  engine::UiRect after = get<engine::RectTransform>(find(path(HUD, "RightPanel/buttonJump")))->screenRect();
+  EXPECT_NEAR(after.width, before.width * 1.15f, 0.5f);
+  EXPECT_NEAR(after.x + after.width, 1280 - (1280 - before.x - before.width) * 1.15f, 1.0f)
+      << "scaled from the lower right corner";
+
+  auto* changer = get<GUIIngameScaleChanger>(find(path(HUD, "Info")));
+  ASSERT_NE(changer, nullptr);
+  for (float bad : {0.4f, 2.1f}) {
+    changer->OnScaleChange(bad);
+    EXPECT_FLOAT_EQ(ZRSaveData::instance->getValue<float>("GUIScale", 1), 1.15f) << bad;
+  }
+}
+
+}  // namespace
