@@ -8,6 +8,7 @@
 #include "game/LevelInfo.h"
 #include "game/Objective.h"
 #include "game/ZRGameHandler.h"
+#include "pickups/PickupBase.h"
 #include "player/ZRInput.h"
 #include "player/ZRPlayerController.h"
 #include "stats/Statistik.h"
@@ -31,6 +32,8 @@ void IngameUIHandler::awake() {
 }
 
 void IngameUIHandler::onEnable() {
+  if (PickupHandler* pickups = PickupHandler::current())
+    pickupConnection_ = pickups->onPickupTaken.connect([this](PickupBase* p) { onPickupTaken(p); });
   if (ZRGameHandler* h = handler()) {
     objectiveConnection_ = h->onObjectiveCompleted.connect([this](Objective* o) { onObjectiveCompleted(o); });
     spawnConnection_ = h->onPlayerSpawned.connect([this](ZRPlayerController* p) { onPlayerSpawned(p); });
@@ -42,6 +45,7 @@ void IngameUIHandler::onEnable() {
 }
 
 void IngameUIHandler::onDisable() {
+  pickupConnection_.disconnect();
   objectiveConnection_.disconnect();
   spawnConnection_.disconnect();
   unregisterDeath();
@@ -79,10 +83,11 @@ void IngameUIHandler::onPlayerDeath(Death*, const DeathEventArgs&) {
   ZRInput::enabled = false;
 }
 
-void IngameUIHandler::onPickupTaken(const std::string& title, const std::string& description) {
+void IngameUIHandler::onPickupTaken(PickupBase* pickup) {
   trigger("TriggerPickup");
-  if (engine::Text* t = textPickupTitle.get()) t->text = title;
-  if (engine::Text* t = textPickupDesc.get()) t->text = description;
+  if (!pickup) return;
+  if (engine::Text* t = textPickupTitle.get()) t->text = pickup->getDisplayName();
+  if (engine::Text* t = textPickupDesc.get()) t->text = pickup->getDescription();
 }
 
 void IngameUIHandler::onObjectiveCompleted(Objective* obj) {
@@ -115,6 +120,7 @@ void IngameUIHandler::setLevelComplete() {
 }
 
 void IngameUIHandler::closeLevel() {
+  if (PickupHandler* pickups = PickupHandler::current()) pickups->ClearPickups();
   ZRGameHandler* h = handler();
   if (h) {
     h->levelType = ZRGameHandler::LEVELTYPE::MENU;

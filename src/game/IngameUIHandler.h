@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 
 class Objective;
+class PickupBase;
 class ZRPlayerController;
 
 class IngameUIHandler : public engine::Component {
@@ -53,8 +54,8 @@ class IngameUIHandler : public engine::Component {
   // Event handlers
   void onPlayerSpawned(ZRPlayerController* player);
   void onPlayerDeath(Death* source, const DeathEventArgs& args);
-  // A pickup was taken: its display name and description go on the banner.
-  void onPickupTaken(const std::string& title, const std::string& description);
+  // A power-up was taken: its display name and description go on the banner.
+  void onPickupTaken(PickupBase* pickup);
   void onObjectiveCompleted(Objective* obj);
 
   void tryDeathRegister();
@@ -74,6 +75,7 @@ class IngameUIHandler : public engine::Component {
 
  private:
   engine::ScopedConnection objectiveConnection_;
+  engine::ScopedConnection pickupConnection_;
   engine::ScopedConnection spawnConnection_;
   engine::ScopedConnection deathConnection_;
 };

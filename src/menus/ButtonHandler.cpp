@@ -12,6 +12,7 @@
 #include "game/LevelInfo.h"
 #include "game/ZRGameHandler.h"
 #include "persistence/SaveKeys.h"
+#include "pickups/PickupBase.h"
 #include "services/ZRPluginManager.h"
 #include "stats/Statistik.h"
 
@@ -30,6 +31,10 @@ void setText(engine::GameObject* o, const std::string& s) {
 }
 
 const char* onOff(bool on) { return on ? "On" : "Off"; }
+
+void clearPickups() {
+  if (PickupHandler* pickups = PickupHandler::current()) pickups->ClearPickups();
+}
 
 void addLevelStatistics() {
   if (ZRGameHandler* h = handler(); h && h->statistikObject) h->statistikObject->AddLevelValues();
@@ -50,6 +55,7 @@ void ButtonHandler::restartLevel() {
   engine::Engine& e = engine::Engine::instance();
   for (engine::GameObject* o : e.allObjects(true))
     for (SpawnOnDestroy* s : o->getComponents<SpawnOnDestroy>()) e.destroyImmediate(s);
+  clearPickups();
   addLevelStatistics();
   ZRGameHandler* h = handler();
   LevelInfo* level = h ? h->currentLevel.get() : nullptr;
@@ -63,6 +69,7 @@ void ButtonHandler::restartLevel() {
 }
 
 void ButtonHandler::closeLevel() {
+  clearPickups();
   ZRGameHandler* h = handler();
   if (h) h->levelType = ZRGameHandler::LEVELTYPE::MENU;
   addLevelStatistics();

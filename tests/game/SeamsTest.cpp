@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "game/Seams.h"
-#include "combat/Bullet.h"
+#include "player/ZRCharacterController.h"
 
 namespace {
 
@@ -48,12 +48,13 @@ TEST(Hook, AnEmptyHookReturnsTheDefaultCountsTheCallAndLogsOnceUnlessItIsASeam) 
   EXPECT_EQ(doubled.emptyCalls(), calls + 2);
   EXPECT_EQ(log.errors("the hook SeamsTest::doubled is called but nothing installed it"), calls == 0 ? 1 : 0);
 
-  auto& seam = BulletEffectHandler::activePickupsBullet;
+  auto& seam = ZRCharacterController::playerLoadout;
   ASSERT_NE(Seams::find(seam.name()), nullptr);
   long seamCalls = seam.emptyCalls();
-  EXPECT_TRUE(seam().empty());
+  ZRCharacterController::Loadout loadout;
+  EXPECT_FALSE(seam(loadout));
   EXPECT_EQ(seam.emptyCalls(), seamCalls + 1);
-  EXPECT_EQ(log.errors("activePickupsBullet"), 0) << "a seam is empty on purpose";
+  EXPECT_EQ(log.errors("playerLoadout"), 0) << "a seam is empty on purpose";
 }
 
 TEST(Hook, AReplacementIsUndoneWhenItEnds) {
@@ -69,7 +70,7 @@ TEST(Hook, AReplacementIsUndoneWhenItEnds) {
 
 TEST(Seams, EveryHookIsKnownByItsNameAndEverySeamNamesOne) {
   EXPECT_EQ(Seams::hook("SeamsTest::doubled"), &doubled);
-  EXPECT_EQ(Seams::hook("BulletEffectHandler::activePickupsBullet"), &BulletEffectHandler::activePickupsBullet);
+  EXPECT_EQ(Seams::hook("ZRCharacterController::playerLoadout"), &ZRCharacterController::playerLoadout);
   for (const Seam& s : Seams::list()) {
     EXPECT_NE(Seams::hook(s.hook), nullptr) << s.hook;
     EXPECT_FALSE(s.feature.empty()) << s.hook;
