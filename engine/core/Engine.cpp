@@ -83,7 +83,7 @@ std::string ProjectSettings::rawSection(const std::string& key) const {
 }
 
 // ---- layers ----
-int Engine::layerFromName(const std::string& name) const {
+int Engine::layerFromName(std::string_view name) const {
   for (size_t i = 0; i < project_.layers.size(); ++i)
     if (project_.layers[i] == name) return int(i);
   return -1;
@@ -478,16 +478,29 @@ void Engine::destroyComponentNow(Component* c) {
 void Engine::processDestroys(bool all) {
   double now = Time::state().time;
   // Destroys asked for by destroy callbacks run in the same pass.
+  // The due ones move to a list kept from pass to pass (a destroy callback that runs destroys again
+  // gets a list of its own); the rest stay in place, so a frame with only later destroys allocates nothing.
+  std::vector<PendingDestroy> own;
+  std::vector<PendingDestroy>& due = destroyingNow_ ? own : destroysDue_;
+  bool outer = !destroyingNow_;
+  destroyingNow_ = true;
   for (int guard = 0; guard < 64; ++guard) {
-    std::vector<PendingDestroy> due, later;
-    for (auto& d : destroys_) (all || d.due <= now + 1e-9 ? due : later).push_back(d);
-    destroys_ = std::move(later);
+    due.clear();
+    size_t keep = 0;
+    for (size_t i = 0; i < destroys_.size(); ++i) {
+      if (all || destroys_[i].due <= now + 1e-9) due.push_back(std::move(destroys_[i]));
+      else if (keep != i) destroys_[keep++] = std::move(destroys_[i]);
+      else ++keep;
+    }
+    destroys_.erase(destroys_.begin() + std::ptrdiff_t(keep), destroys_.end());
     if (due.empty()) break;
     for (auto& d : due) {
       if (GameObject* o = d.object.get()) destroyNow(o);
       else if (Component* c = d.component.get()) destroyComponentNow(c);
     }
   }
+  due.clear();
+  if (outer) destroyingNow_ = false;
 }
 
 void Engine::dontDestroyOnLoad(GameObject* o) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -78,7 +79,7 @@ class Engine {
   void loadProject();
 
   // Layers and tags
-  int layerFromName(const std::string& name) const;  // -1 when unknown
+  int layerFromName(std::string_view name) const;  // -1 when unknown
   std::string layerToName(int layer) const;
   LayerMask maskFromNames(const std::vector<std::string>& names) const;
   bool layersCollide(int a, int b) const;
@@ -208,6 +209,8 @@ class Engine {
     double due;
   };
   std::vector<PendingDestroy> destroys_;
+  std::vector<PendingDestroy> destroysDue_;
+  bool destroyingNow_ = false;
   std::vector<Ref<GameObject>> physicsDirty_;
   // Sequences live in slots; an id is its slot and the slot's generation, so a stale id finds nothing.
   struct SequenceEntry;

@@ -22,6 +22,32 @@ Collider2D* colliderOf(b2Fixture* f) { return f ? reinterpret_cast<Collider2D*>(
 bool queryable(Collider2D* c, LayerMask mask) {
   return c && c->isActiveAndEnabled() && mask.contains(c->gameObject()->layer());
 }
+
+// A list kept from step to step so a steady step allocates nothing. Borrowing takes its storage for the
+// scope (a nested borrow, from a callback, starts with a list of its own) and gives it back cleared.
+template <class T>
+class Borrowed {
+ public:
+  explicit Borrowed(std::vector<T>& home) : home_(home) {
+    list.swap(home_);
+    list.clear();
+  }
+  ~Borrowed() {
+    list.clear();
+    if (list.capacity() > home_.capacity()) list.swap(home_);
+  }
+  Borrowed(const Borrowed&) = delete;
+  std::vector<T> list;
+
+ private:
+  std::vector<T>& home_;
+};
+
+std::vector<Ref<GameObject>> movedScratch;
+std::vector<Rigidbody2D*> bodiesScratch;
+std::vector<Ref<Component>> targetsScratch;
+std::vector<b2Fixture*> foundScratch;
+std::vector<Collider2D*> overlapScratch;
 }  // namespace
 
 GameObject* RaycastHit2D::gameObject() const { return collider ? collider->gameObject() : nullptr; }
@@ -112,16 +138,18 @@ void Physics2D::refilterAll() {
 }
 
 void Physics2D::syncTransforms() {
-  auto dirty = engine_.takePhysicsDirty();
-  for (auto& r : dirty) {
+  Borrowed<Ref<GameObject>> dirty(movedScratch);
+  engine_.takePhysicsDirty(dirty.list);
+  for (auto& r : dirty.list) {
     GameObject* o = r.get();
     if (!o) continue;
     if (auto* rb = o->getComponent<Rigidbody2D>(); rb && rb->body()) rb->pushTransform();
-    for (auto* c : o->getComponents<Collider2D>())
+    o->forEachComponent<Collider2D>([](Collider2D* c) {
       if (c->fixture() || c->sweptShape()) {
         c->refreshShape();
         c->refilterIfLayerChanged();
       }
+    });
   }
 }
 
@@ -132,40 +160,46 @@ void Physics2D::simulate(float dt) {
   inStep_ = true;
   world_->Step(dt, 8, 3);
   inStep_ = false;
-  std::vector<Rigidbody2D*> bodies = bodies_;
-  for (auto* rb : bodies) rb->afterStep();
+  {
+    Borrowed<Rigidbody2D*> bodies(bodiesScratch);
+    bodies.list.assign(bodies_.begin(), bodies_.end());
+    for (auto* rb : bodies.list) rb->afterStep();
+  }
   // pairs that touched before this step get their stay call after the step's enters and exits
-  std::vector<PairKey> stay = triggerOrder_;
-  std::vector<Event> events = std::move(pending_);
-  pending_.clear();
+  Borrowed<PairKey> stayList(stayScratch_);
+  std::vector<PairKey>& stay = stayList.list;
+  stay.assign(triggerOrder_.begin(), triggerOrder_.end());
+  Borrowed<Event> eventList(eventScratch_);
+  std::vector<Event>& events = eventList.list;
+  events.swap(pending_);
   // within one step, events go out in the order of the colliders' creation, not Box2D's pair order
   std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
     auto kx = x.rawA && x.rawB ? key(x.rawA, x.rawB) : PairKey{0, 0};
     auto ky = y.rawA && y.rawB ? key(y.rawA, y.rawB) : PairKey{0, 0};
     return kx < ky;
   });
-  std::set<PairKey> begun;
+  Borrowed<PairKey> begunList(begunScratch_);
+  std::vector<PairKey>& begun = begunList.list;
   for (auto& e : events)
-    if (e.kind == Event::TriggerEnter && e.a && e.b) begun.insert(key(e.a.get(), e.b.get()));
+    if (e.kind == Event::TriggerEnter && e.a && e.b) begun.push_back(key(e.a.get(), e.b.get()));
+  std::sort(begun.begin(), begun.end());
   dispatch(events);
   for (auto& k : stay) {
-    if (begun.count(k)) continue;
+    if (std::binary_search(begun.begin(), begun.end(), k)) continue;
     auto it = triggerPairs_.find(k);
     if (it == triggerPairs_.end()) continue;
     Ref<Collider2D> a = it->second.first, b = it->second.second;
     if (!a || !b) continue;
-    Event e{Event::TriggerEnter, a, b};
     for (bool side : {true, false}) {
       Collider2D* self = side ? a.get() : b.get();
       Collider2D* other = side ? b.get() : a.get();
       if (!self || !other) break;
-      std::vector<Component*> targets;
-      for (auto& c : self->gameObject()->components()) targets.push_back(c.get());
+      Borrowed<Ref<Component>> targets(targetsScratch);
+      for (auto& c : self->gameObject()->components()) targets.list.emplace_back(c.get());
       Rigidbody2D* rb = self->attachedRigidbody();
       if (rb && rb->gameObject() != self->gameObject())
-        for (auto& c : rb->gameObject()->components()) targets.push_back(c.get());
-      std::vector<Ref<Component>> refs(targets.begin(), targets.end());
-      for (auto& t : refs)
+        for (auto& c : rb->gameObject()->components()) targets.list.emplace_back(c.get());
+      for (auto& t : targets.list)
         if (Component* c = t.get(); c && !c->isDestroying() && other) c->onTriggerStay2D(other);
     }
   }
@@ -370,20 +404,24 @@ void Physics2D::sweep(Rigidbody2D* rb) {
   box.Combine(endBox);
   box.lowerBound -= b2Vec2(kKeepTouching, kKeepTouching);
   box.upperBound += b2Vec2(kKeepTouching, kKeepTouching);
+  Borrowed<b2Fixture*> found(foundScratch);
   struct Q : b2QueryCallback {
-    std::vector<b2Fixture*> found;
+    std::vector<b2Fixture*>* found;
     b2Body* selfBody;
     bool ReportFixture(b2Fixture* f) override {
-      if (f->GetBody() != selfBody) found.push_back(f);
+      if (f->GetBody() != selfBody) found->push_back(f);
       return true;
     }
   } q;
+  q.found = &found.list;
   q.selfBody = rb->body();
   world_->QueryAABB(&q, box);
 
   const int layer = selfObject->layer();
-  std::vector<SweptHit> hits;
-  for (b2Fixture* f : q.found) {
+  static std::vector<SweptHit> hitsScratch;
+  Borrowed<SweptHit> hitList(hitsScratch);
+  std::vector<SweptHit>& hits = hitList.list;
+  for (b2Fixture* f : found.list) {
     Collider2D* other = colliderOf(f);
     if (!other || !other->isActiveAndEnabled()) continue;
     auto type = f->GetShape()->GetType();
@@ -419,9 +457,12 @@ void Physics2D::sweep(Rigidbody2D* rb) {
     std::erase_if(hits, [&](const SweptHit& h) { return !seen.insert(h.collider).second; });
   }
 
-  std::vector<SweptContact> held = std::move(rb->sweptContacts());
-  rb->sweptContacts().clear();
-  std::vector<SweptContact> now;
+  // the body's list and a spare one change places each step, so neither is allocated again
+  std::vector<SweptContact> held;
+  held.swap(rb->sweptContacts());
+  static std::vector<SweptContact> spareContacts;
+  Borrowed<SweptContact> nowList(spareContacts);
+  std::vector<SweptContact>& now = nowList.list;
   auto wasHeld = [&](const Ref<Collider2D>& o) {
     return std::find_if(held.begin(), held.end(), [&](const SweptContact& h) { return h.other == o && h.own == ownRef; }) !=
            held.end();
@@ -526,14 +567,15 @@ void Physics2D::sweep(Rigidbody2D* rb) {
     holdSwept(h.otherSerial, -1);
   if (!self) return;
   for (auto& n : now) holdSwept(n.otherSerial, 1);
-  rb->sweptContacts() = std::move(now);
+  rb->sweptContacts().swap(now);
+  now.swap(held);  // the old list goes back as the spare
 }
 
 void Physics2D::flushEvents() {
   while (!pending_.empty() && !inStep_) {
-    std::vector<Event> events = std::move(pending_);
-    pending_.clear();
-    dispatch(events);
+    Borrowed<Event> events(flushScratch_);
+    events.list.swap(pending_);
+    dispatch(events.list);
   }
 }
 
@@ -640,7 +682,8 @@ void Physics2D::deliver(const Event& e, bool sideA) {
   if (!self || !other) return;
   GameObject* selfObject = self->gameObject();
   if (!selfObject->activeInHierarchy() && e.kind != Event::TriggerExit && e.kind != Event::CollisionExit) return;
-  std::vector<Ref<Component>> targets;
+  Borrowed<Ref<Component>> targetList(targetsScratch);
+  std::vector<Ref<Component>>& targets = targetList.list;
   for (auto& c : selfObject->components()) targets.emplace_back(c.get());
   Rigidbody2D* rb = self->attachedRigidbody();
   if (rb && rb->gameObject() != selfObject)
@@ -693,21 +736,24 @@ struct ClosestRay : b2RayCastCallback {
   }
 };
 
-std::vector<Collider2D*> overlapShape(const b2Shape& shape, const b2Transform& xf, LayerMask mask) {
+// What overlaps the shape, in creation order, into out (cleared first).
+void overlapShapeInto(const b2Shape& shape, const b2Transform& xf, LayerMask mask, std::vector<Collider2D*>& out) {
   ensureSynced();
-  std::vector<Collider2D*> out;
-  if (!currentPhysics) return out;
+  out.clear();
+  if (!currentPhysics) return;
   b2AABB box;
   shape.ComputeAABB(&box, xf, 0);
+  Borrowed<b2Fixture*> found(foundScratch);
   struct Q : b2QueryCallback {
-    std::vector<b2Fixture*> found;
+    std::vector<b2Fixture*>* found;
     bool ReportFixture(b2Fixture* f) override {
-      found.push_back(f);
+      found->push_back(f);
       return true;
     }
   } q;
+  q.found = &found.list;
   currentPhysics->world()->QueryAABB(&q, box);
-  for (b2Fixture* f : q.found) {
+  for (b2Fixture* f : found.list) {
     Collider2D* c = colliderOf(f);
     if (!queryable(c, mask)) continue;
     if (!b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform())) continue;
@@ -725,7 +771,36 @@ std::vector<Collider2D*> overlapShape(const b2Shape& shape, const b2Transform& x
     if (b2TestOverlap(&shape, 0, c->sweptShape(), 0, xf, bx)) out.push_back(c);
   }
   std::sort(out.begin(), out.end(), [](Collider2D* a, Collider2D* b) { return a->serial() < b->serial(); });
+}
+
+std::vector<Collider2D*> overlapShape(const b2Shape& shape, const b2Transform& xf, LayerMask mask) {
+  std::vector<Collider2D*> out;
+  overlapShapeInto(shape, xf, mask, out);
   return out;
+}
+
+// The first of what overlaps the shape, without a list of its own.
+Collider2D* firstOverlap(const b2Shape& shape, const b2Transform& xf, LayerMask mask) {
+  Borrowed<Collider2D*> all(overlapScratch);
+  overlapShapeInto(shape, xf, mask, all.list);
+  return all.list.empty() ? nullptr : all.list.front();
+}
+
+b2CircleShape circleShape(glm::vec2 center, float radius, b2Transform& xf) {
+  b2CircleShape s;
+  s.m_radius = std::max(radius, 1e-4f);
+  xf.Set(b2Vec2(center.x, center.y), 0);
+  return s;
+}
+
+b2PolygonShape areaShape(glm::vec2 a, glm::vec2 b, b2Transform& xf) {
+  glm::vec2 lo(std::min(a.x, b.x), std::min(a.y, b.y)), hi(std::max(a.x, b.x), std::max(a.y, b.y));
+  glm::vec2 half = glm::max((hi - lo) * 0.5f, glm::vec2(1e-3f));
+  b2PolygonShape s;
+  s.SetAsBox(half.x, half.y);
+  glm::vec2 c = (lo + hi) * 0.5f;
+  xf.Set(b2Vec2(c.x, c.y), 0);
+  return s;
 }
 }  // namespace
 
@@ -766,32 +841,33 @@ std::vector<RaycastHit2D> Physics2D::raycastAll(glm::vec2 origin, glm::vec2 dire
 }
 
 std::vector<Collider2D*> Physics2D::overlapCircleAll(glm::vec2 center, float radius, LayerMask mask) {
-  b2CircleShape s;
-  s.m_radius = std::max(radius, 1e-4f);
   b2Transform xf;
-  xf.Set(b2Vec2(center.x, center.y), 0);
+  b2CircleShape s = circleShape(center, radius, xf);
   return overlapShape(s, xf, mask);
 }
 
+void Physics2D::overlapCircleAll(glm::vec2 center, float radius, LayerMask mask, std::vector<Collider2D*>& out) {
+  b2Transform xf;
+  b2CircleShape s = circleShape(center, radius, xf);
+  overlapShapeInto(s, xf, mask, out);
+}
+
 Collider2D* Physics2D::overlapCircle(glm::vec2 center, float radius, LayerMask mask) {
-  auto v = overlapCircleAll(center, radius, mask);
-  return v.empty() ? nullptr : v.front();
+  b2Transform xf;
+  b2CircleShape s = circleShape(center, radius, xf);
+  return firstOverlap(s, xf, mask);
 }
 
 std::vector<Collider2D*> Physics2D::overlapAreaAll(glm::vec2 a, glm::vec2 b, LayerMask mask) {
-  glm::vec2 lo(std::min(a.x, b.x), std::min(a.y, b.y)), hi(std::max(a.x, b.x), std::max(a.y, b.y));
-  glm::vec2 half = glm::max((hi - lo) * 0.5f, glm::vec2(1e-3f));
-  b2PolygonShape s;
-  s.SetAsBox(half.x, half.y);
   b2Transform xf;
-  glm::vec2 c = (lo + hi) * 0.5f;
-  xf.Set(b2Vec2(c.x, c.y), 0);
+  b2PolygonShape s = areaShape(a, b, xf);
   return overlapShape(s, xf, mask);
 }
 
 Collider2D* Physics2D::overlapArea(glm::vec2 a, glm::vec2 b, LayerMask mask) {
-  auto v = overlapAreaAll(a, b, mask);
-  return v.empty() ? nullptr : v.front();
+  b2Transform xf;
+  b2PolygonShape s = areaShape(a, b, xf);
+  return firstOverlap(s, xf, mask);
 }
 
 Collider2D* Physics2D::overlapPoint(glm::vec2 p, LayerMask mask) { return overlapCircle(p, 1e-4f, mask); }

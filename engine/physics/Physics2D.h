@@ -1,6 +1,7 @@
 #pragma once
 // 2D physics over Box2D: the world, layer filtering, buffered contacts dispatched after each step,
 // and queries by layer mask that also see trigger colliders.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,12 +36,34 @@ struct ContactPoint2D {
   glm::vec2 normal{0};  // points from the other collider towards this one
 };
 
+// The points of one contact: at most two (as a Box2D manifold has), held in place so that handing a
+// contact around never allocates. Reads like a vector.
+class ContactPoints {
+ public:
+  static constexpr int kCapacity = 2;
+  void push_back(const ContactPoint2D& p) {
+    if (count_ < kCapacity) points_[size_t(count_++)] = p;
+  }
+  void clear() { count_ = 0; }
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return size_t(count_); }
+  const ContactPoint2D& operator[](size_t i) const { return points_[i]; }
+  ContactPoint2D& operator[](size_t i) { return points_[i]; }
+  const ContactPoint2D& front() const { return points_[0]; }
+  const ContactPoint2D* begin() const { return points_.data(); }
+  const ContactPoint2D* end() const { return points_.data() + count_; }
+
+ private:
+  std::array<ContactPoint2D, kCapacity> points_{};
+  int count_ = 0;
+};
+
 struct Collision2D {
   Collider2D* collider = nullptr;       // the other collider
   Collider2D* otherCollider = nullptr;  // this side's collider
   Rigidbody2D* rigidbody = nullptr;     // the other collider's body, if any
   GameObject* gameObject = nullptr;     // the other collider's object
-  std::vector<ContactPoint2D> contacts;  // empty when the shapes touched without a point
+  ContactPoints contacts;  // empty when the shapes touched without a point
   glm::vec2 relativeVelocity{0};  // other's velocity minus this side's, before the solver ran
   glm::vec2 velocityBefore{0};    // this side's body velocity before the solver ran
   glm::vec2 otherVelocityBefore{0};
@@ -76,6 +99,8 @@ class Physics2D {
   // Every collider the ray crosses, nearest first (ties by creation order).
   static std::vector<RaycastHit2D> raycastAll(glm::vec2 origin, glm::vec2 direction, float distance, LayerMask mask);
   static std::vector<Collider2D*> overlapCircleAll(glm::vec2 center, float radius, LayerMask mask);
+  // The same into out (cleared first), reusing its storage.
+  static void overlapCircleAll(glm::vec2 center, float radius, LayerMask mask, std::vector<Collider2D*>& out);
   static Collider2D* overlapCircle(glm::vec2 center, float radius, LayerMask mask);
   static Collider2D* overlapArea(glm::vec2 cornerA, glm::vec2 cornerB, LayerMask mask);
   static std::vector<Collider2D*> overlapAreaAll(glm::vec2 cornerA, glm::vec2 cornerB, LayerMask mask);
@@ -142,6 +167,9 @@ class Physics2D {
   std::vector<Collider2D*> sweptColliders_;  // the shapes of swept bodies, for the overlap queries  // serial of a collider -> how many swept contacts hold it
   uint64_t step_ = 0;
   std::vector<Event> pending_;
+  // lists kept from step to step, so a steady step allocates nothing
+  std::vector<Event> eventScratch_, flushScratch_;
+  std::vector<PairKey> stayScratch_, begunScratch_;
   // touching trigger pairs, in the order they began, for stay callbacks
   std::map<PairKey, std::pair<Ref<Collider2D>, Ref<Collider2D>>> triggerPairs_;
   std::vector<PairKey> triggerOrder_;

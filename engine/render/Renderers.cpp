@@ -109,9 +109,9 @@ void SpriteRenderer::localQuad(glm::vec2& min, glm::vec2& max, glm::vec2& repeat
     max = min + size;
     if (unit.x > 0 && unit.y > 0) repeat *= size / unit;
   } else {
-    auto v = spriteVertices(*sprite);
-    min = v[0];
-    max = v[2];
+    glm::vec2 size = sprite->sizeInUnits();  // the corners spriteVertices gives, without a list
+    min = -sprite->pivot * size;
+    max = min + size;
   }
 }
 

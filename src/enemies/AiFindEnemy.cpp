@@ -42,7 +42,9 @@ void AiFindEnemy::UpdateAi() {
   glm::vec2 eye = position + glm::vec2(0, EYE_HEIGHT);
   if (!target) {
     if (host) host->blockRandomMovement = false;
-    for (engine::Collider2D* candidate : Physics2D::overlapCircleAll(position, targetRadius, targetRayCastLayers)) {
+    static std::vector<engine::Collider2D*> candidates;  // kept: the search runs every few frames
+    Physics2D::overlapCircleAll(position, targetRadius, targetRayCastLayers, candidates);
+    for (engine::Collider2D* candidate : candidates) {
       if (!candidate || !candidate->compareTag("Player")) continue;
       glm::vec2 direction;
       if (fov180)

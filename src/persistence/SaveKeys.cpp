@@ -165,7 +165,12 @@ void SaveKeys::saveItemLevel(const SaveItemIdentity* item, int newLevel) {
   save(itemLevelKey(item->identifier), newLevel);
 }
 
-int SaveKeys::getItemAmmo(const SaveItemIdentity& item) { return getInt(itemAmmoKey(item.identifier)); }
+int SaveKeys::getItemAmmo(const SaveItemIdentity& item) {
+  // read every frame by the ammunition display: the key is built in a buffer that keeps its storage
+  static std::string key;
+  key.assign("item").append(item.identifier).append("AmmoValue");
+  return getInt(key);
+}
 void SaveKeys::saveItemAmmo(const SaveItemIdentity& item, int currentAmmo) {
   save(itemAmmoKey(item.identifier), currentAmmo);
 }

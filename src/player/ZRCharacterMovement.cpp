@@ -23,9 +23,12 @@ using PS = ZRCharacterMovement::PHYS_STATE;
 namespace {
 float signOf(float x) { return x > 0 ? 1.0f : x < 0 ? -1.0f : 0.0f; }
 
+// Looked up by name each time (a scene may bring its own layers), without making strings.
 engine::LayerMask mask(std::initializer_list<const char*> names) {
-  std::vector<std::string> v(names.begin(), names.end());
-  return Engine::instance().maskFromNames(v);
+  engine::LayerMask m;
+  for (const char* n : names)
+    if (int l = Engine::instance().layerFromName(n); l >= 0) m.value |= 1u << l;
+  return m;
 }
 
 // What combat does to a character's movement goes through the movement's own rules.

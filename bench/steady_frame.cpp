@@ -1,0 +1,130 @@
+// Heap allocations in a steady frame of "Desert1": the level opened as a headless run opens it, the
+// player running right with the trigger held, every frame also building the interface draw list as
+// the window does. This program replaces the global operator new, so it counts every allocation of
+// the frames it measures, and prints the count per frame once the level has warmed up.
+// The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/runner/Runner.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiInput.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+// A place to stop at in a debugger to see where a counted allocation comes from.
+[[gnu::noinline]] void countedAllocation(std::size_t) { asm volatile(""); }
+
+void* allocate(std::size_t n, std::size_t align = 0) {
+  if (counting.load(std::memory_order_relaxed)) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    countedAllocation(n);
+  }
+  if (n == 0) n = 1;
+  void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (n + align - 1) / align * align) : std::malloc(n);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new(std::size_t n, std::align_val_t a) { return allocate(n, std::size_t(a)); }
+void* operator new[](std::size_t n, std::align_val_t a) { return allocate(n, std::size_t(a)); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+using namespace engine;
+
+namespace {
+
+struct Level {
+  std::string dataDir;
+  std::unique_ptr<Session> session;
+  explicit Level(bool shooting) {
+    dataDir = (std::filesystem::temp_directory_path() / "quork-bench-steady").string();
+    std::filesystem::remove_all(dataDir);
+    RunOptions o;
+    o.headless = true;
+    o.scene = "Desert1";
+    o.seed = 1;
+    o.dataDir = dataDir;
+    o.echoLog = false;
+    session = std::make_unique<Session>(o);
+    Input::setAxis("Horizontal", 1);
+    if (shooting) Input::setButton("Fire1", true);
+  }
+  ~Level() {
+    Input::setAxis("Horizontal", 0);
+    Input::setButton("Fire1", false);
+    session.reset();
+    std::filesystem::remove_all(dataDir);
+  }
+  void frame() {
+    session->frame();
+    benchmark::DoNotOptimize(collectUiDrawList(1280, 720).size());
+  }
+};
+
+void BM_SteadyFrame(benchmark::State& state) {
+  bool shooting = state.range(0) != 0;
+  Level level(shooting);
+  for (int i = 0; i < 180; ++i) level.frame();  // three seconds: the player is under way and firing
+  long total = 0, frames = 0, quiet = 0, most = 0;
+  for (auto _ : state) {
+    long before = allocations.load();
+    counting = true;
+    level.frame();
+    counting = false;
+    long n = allocations.load() - before;
+    total += n;
+    quiet += n == 0;
+    most = std::max(most, n);
+    ++frames;
+  }
+  double perFrame = frames ? double(total) / double(frames) : 0;
+  state.counters["allocations_per_frame"] = perFrame;
+  state.counters["frames_without_allocation"] = double(quiet);
+  std::printf("Desert1, running%s: %.2f heap allocations per frame over %ld frames; %ld frames allocated nothing, "
+              "the most in one frame was %ld\n",
+              shooting ? " and shooting" : "", perFrame, frames, quiet, most);
+}
+
+BENCHMARK(BM_SteadyFrame)->Arg(0)->Arg(1)->Iterations(120)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
