@@ -991,6 +991,7 @@ void Engine::frame(float realDt) {
   double target = t.frameTime + dt;
 
   runStarts();
+  physics_->restoreExactPoses();  // the steps see exact poses, whatever was drawn
   // physics steps at a fixed step of scaled time, none at time scale 0
   while (t.fixedTime + t.fixedDeltaTime <= target + 1e-9 && dt > 0) {
     t.inFixedStep = true;
@@ -1007,6 +1008,7 @@ void Engine::frame(float realDt) {
     t.inFixedStep = false;
     runStarts();
   }
+  if (t.fixedDeltaTime > 0) physics_->interpolatePoses(float((target - t.fixedTime) / t.fixedDeltaTime));
   t.frameTime = target;
   t.time = target;
   t.deltaTime = dt;
@@ -1051,6 +1053,7 @@ void Engine::quit() {
   size_t n = live_.size();
   for (size_t i = 0; i < n; ++i)
     if (Component* c = live_[i]; c && c->awakened_ && !c->destroying_) c->onApplicationQuit();
+  physics_->restoreExactPoses();
   quitting_ = true;
   unloadScene(*active_);
   unloadScene(*persistent_);

@@ -231,6 +231,17 @@ void Transform::setWorldPoseFromPhysics(const glm::vec3& pos, const glm::quat& r
       if (c->subtreeBindings_ > 0) c->transform_.changed();
 }
 
+void Transform::setWorldPoseQuietly(const glm::vec3& pos, const glm::quat& rot) {
+  const Transform* p = parent();
+  if (!p) {
+    localPosition_ = pos;
+    localRotation_ = rot;
+  } else {
+    localPosition_ = glm::vec3(p->worldToLocalMatrix() * glm::vec4(pos, 1.0f));
+    localRotation_ = glm::normalize(glm::inverse(p->rotation()) * rot);
+  }
+}
+
 void Transform::changed() {
   if (Engine* e = Engine::current()) e->markPhysicsDirty(owner_);
 }

@@ -66,6 +66,13 @@ class Transform {
 
   // Sets the pose without telling physics (used by physics itself when it writes back a step).
   void setWorldPoseFromPhysics(const glm::vec3& position, const glm::quat& rotation);
+  // Sets the pose without telling physics at all, children with bodies included: the drawn pose of a
+  // body between two steps, and putting its exact pose back.
+  void setWorldPoseQuietly(const glm::vec3& position, const glm::quat& rotation);
+  void setLocalPoseQuietly(const glm::vec3& position, const glm::quat& rotation) {
+    localPosition_ = position;
+    localRotation_ = rotation;
+  }
 
   static glm::quat fromEuler(const glm::vec3& degrees);
   static glm::vec3 toEuler(const glm::quat& q);

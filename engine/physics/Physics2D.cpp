@@ -153,8 +153,55 @@ void Physics2D::syncTransforms() {
   }
 }
 
+void Physics2D::setInterpolation(bool on) {
+  if (interpolation_ == on) return;
+  if (!on) restoreExactPoses();
+  interpolation_ = on;
+  for (auto* rb : bodies_) rb->stepPoses().valid = false;
+}
+
+void Physics2D::restoreExactPoses() {
+  if (!interpolation_) return;
+  for (auto* rb : bodies_) rb->restoreExactPose();
+}
+
+void Physics2D::interpolatePoses(float alpha) {
+  if (!interpolation_) return;
+  alpha = std::clamp(alpha, 0.0f, 1.0f);
+  for (auto* rb : bodies_) {
+    Rigidbody2D::StepPoses& s = rb->stepPoses();
+    if (!s.valid || s.blended) continue;
+    Transform& t = rb->gameObject()->transform();
+    glm::vec3 p = t.position();
+    glm::quat q = t.rotation();
+    // moved by code since the step, or carried by another body: shown as it is
+    if (p != s.toPosition || q != s.toRotation) continue;
+    if (s.fromPosition == s.toPosition && s.fromRotation == s.toRotation) continue;
+    GameObject* parent = rb->gameObject()->parent();
+    if (parent && parent->getComponentInParent<Rigidbody2D>()) continue;
+    glm::vec3 shown = s.fromPosition + (s.toPosition - s.fromPosition) * alpha;
+    // a turn about the vertical axis (facing the other way) is not blended: it happens at the step
+    float dot = glm::dot(s.fromRotation, s.toRotation);
+    glm::quat shownRotation = std::fabs(dot) > 0.9f ? glm::normalize(glm::slerp(s.fromRotation, s.toRotation, alpha)) : s.toRotation;
+    s.exactPosition = t.localPosition();
+    s.exactRotation = t.localRotation();
+    t.setWorldPoseQuietly(shown, shownRotation);
+    // kept as the transform holds them, so putting the exact pose back can tell whether code moved it
+    s.shownPosition = t.localPosition();
+    s.shownRotation = t.localRotation();
+    s.blended = true;
+  }
+}
+
 void Physics2D::simulate(float dt) {
   syncTransforms();
+  if (interpolation_)
+    for (auto* rb : bodies_) {
+      auto& s = rb->stepPoses();
+      const Transform& t = rb->gameObject()->transform();
+      s.fromPosition = t.position();
+      s.fromRotation = t.rotation();
+    }
   ++step_;
   for (auto* rb : bodies_) rb->beforeStep(step_);
   inStep_ = true;
@@ -205,6 +252,14 @@ void Physics2D::simulate(float dt) {
   }
   sweepProjectiles();
   flushEvents();
+  if (interpolation_)
+    for (auto* rb : bodies_) {
+      auto& s = rb->stepPoses();
+      const Transform& t = rb->gameObject()->transform();
+      s.toPosition = t.position();
+      s.toRotation = t.rotation();
+      s.valid = true;
+    }
 }
 
 void Physics2D::sweepProjectiles() {

@@ -112,6 +112,15 @@ class Physics2D {
   static const PhysicsMaterial2D* material(const std::string& name);  // the default one for ""
   static const PhysicsMaterial2D& defaultMaterial();
 
+  // Drawn poses between fixed steps (a window whose frames fall between steps): while on, the frame's
+  // updates and drawing see each body's pose blended between the last two steps by how far the frame
+  // time has gone past the last step, and the fixed steps see the exact poses. Off, as in a headless
+  // run, every pose is exact.
+  void setInterpolation(bool on);
+  bool interpolation() const { return interpolation_; }
+  void restoreExactPoses();           // before a frame's steps
+  void interpolatePoses(float alpha);  // after them: 0 the pose before the last step, 1 the pose after it
+
   b2World* world() { return world_.get(); }
   static Physics2D& get();
   bool inStep() const { return inStep_; }
@@ -178,6 +187,7 @@ class Physics2D {
   std::set<PairKey> ignored_;
   std::map<std::string, PhysicsMaterial2D> materials_;
   bool inStep_ = false;
+  bool interpolation_ = false;
 };
 
 }  // namespace engine

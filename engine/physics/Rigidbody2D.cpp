@@ -25,6 +25,8 @@ void Rigidbody2D::onEnable() {
   createBody();
 }
 void Rigidbody2D::onDisable() {
+  restoreExactPose();
+  stepPoses_.valid = false;
   gameObject()->addPhysicsBinding(-1);
   destroyBody();
 }
@@ -109,6 +111,16 @@ void Rigidbody2D::pushTransform() {
       reinterpret_cast<Collider2D*>(f->GetUserData().pointer)->refreshShape();
     for (auto* c : std::vector<Collider2D*>(sweptColliders_)) c->refreshShape();
   }
+}
+
+void Rigidbody2D::restoreExactPose() {
+  StepPoses& s = stepPoses_;
+  if (!s.blended) return;
+  s.blended = false;
+  Transform& t = gameObject()->transform();
+  // code that moved the object since keeps its move
+  if (t.localPosition() == s.shownPosition && t.localRotation() == s.shownRotation)
+    t.setLocalPoseQuietly(s.exactPosition, s.exactRotation);
 }
 
 void Rigidbody2D::pullTransform() {

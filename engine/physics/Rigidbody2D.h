@@ -2,7 +2,9 @@
 // A 2D rigid body. Its object's pose follows the body after every step; moving the object moves the body.
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
 
@@ -110,11 +112,25 @@ class Rigidbody2D : public Component {
   void beforeStep(uint64_t step = 0);
   void afterStep();
   void applyMass();
+  // Interpolation of the drawn pose (a window's frames between fixed steps): the world poses before and
+  // after the last step, and the exact pose while the transform shows a blend of the two.
+  struct StepPoses {
+    bool valid = false;
+    glm::vec3 fromPosition{0}, toPosition{0};
+    glm::quat fromRotation{1, 0, 0, 0}, toRotation{1, 0, 0, 0};
+    bool blended = false;
+    // local poses: a parent that moves meanwhile carries the exact pose along
+    glm::vec3 exactPosition{0}, shownPosition{0};
+    glm::quat exactRotation{1, 0, 0, 0}, shownRotation{1, 0, 0, 0};
+  };
+  StepPoses& stepPoses() { return stepPoses_; }
+  void restoreExactPose();
 
  private:
   void createBody();
   void destroyBody();
   b2Body* body_ = nullptr;
+  StepPoses stepPoses_;
   bool mirrored_ = false;
   glm::vec2 frozenPosition_{0};
   glm::vec2 initialVelocity_{0};

@@ -1,5 +1,6 @@
 // The window loop: an SDL2 window, one engine frame per displayed frame (physics inside it at its
-// fixed step, drawn as it stands after the frame: no interpolation), paced to the target frame rate.
+// fixed step; bodies are shown blended between their last two steps, so motion stays smooth when the
+// display rate is not a multiple of the physics rate), paced to the target frame rate.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <SDL.h>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runner/Runner.h"
 #include "engine/window/Application.h"
@@ -113,6 +115,7 @@ int windowLoop(Engine& engine, const RunOptions& o) {
   {
     RenderSystem rs(engine, SdlBackend::forWindow(win, true));
     rs.install(false);
+    engine.physics().setInterpolation(true);
     using clock = std::chrono::steady_clock;
     auto start = clock::now(), last = start;
     FramePacer pacer(start);
@@ -183,6 +186,7 @@ int windowLoop(Engine& engine, const RunOptions& o) {
         code = 1;
       }
     }
+    engine.physics().setInterpolation(false);  // what comes after the window (the dump) sees exact poses
   }
   SDL_DestroyWindow(win);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
