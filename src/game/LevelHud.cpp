@@ -28,7 +28,6 @@ QUORK_REGISTER_COMPONENT(HealthBarHandler);
 QUORK_REGISTER_COMPONENT(BreathBar);
 QUORK_REGISTER_COMPONENT(SmallObjectiveInfos);
 QUORK_REGISTER_COMPONENT(PauseMenuObjectives);
-QUORK_REGISTER_COMPONENT(LastObjectiveIndicator);
 QUORK_REGISTER_COMPONENT(Vignette);
 QUORK_REGISTER_COMPONENT(GUIIngameScaleChanger);
 
@@ -313,30 +312,6 @@ void PauseMenuObjectives::onEnable() {
   setText(textMainObjective, level ? name(level->mainObjective.get()) : std::string());
   setText(textSideObjective1, level ? name(level->sideObjective1.get()) : std::string());
   setText(textSideObjective2, level ? name(level->sideObjective2.get()) : std::string());
-}
-
-// ---- the arrow to the last objective ----
-
-void LastObjectiveIndicator::setSprite(int i) {
-  engine::GameObject* c = gameObject()->child(0);
-  sprRend = c ? c->getComponent<engine::SpriteRenderer>() : nullptr;
-  if (engine::SpriteRenderer* r = sprRend.get(); r && i >= 0 && i < int(sprites.size())) r->sprite = sprites[size_t(i)];
-}
-
-void LastObjectiveIndicator::update() {
-  engine::GameObject* arrow = gameObject()->child(0);
-  engine::GameObject* target = goal.get();
-  if (arrow) arrow->setActive(target != nullptr);
-  if (!target) return;
-  ZRGameHandler* h = handler();
-  ZRPlayerController* p = h ? h->player.get() : nullptr;
-  if (!p) return;
-  engine::Transform& t = transform();
-  t.setPosition(p->transform().position() + glm::vec3(0, 0.5f, 1));
-  // The arrow lies in the screen plane and points along its own x axis: turn it about the view axis.
-  glm::vec3 d = target->transform().position() - t.position();
-  float angle = std::atan2(d.y, d.x);
-  t.setRotation(glm::angleAxis(angle, glm::vec3(0, 0, 1)));
 }
 
 // ---- damage flash ----

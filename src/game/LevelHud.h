@@ -1,7 +1,7 @@
 #pragma once
 // The heads-up display of a level: ammunition and item counters with the weapon-switch notice, the
-// heart bar, the breath bar, the objective list, the pause menu's objective block, the arrow to the
-// last objective, the damage flash and the control-size setting.
+// heart bar, the breath bar, the objective list, the pause menu's objective block, the damage flash
+// and the control-size setting.
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,24 +191,6 @@ class PauseMenuObjectives : public engine::Component {
     d.field("textSideObjective2", &PauseMenuObjectives::textSideObjective2);
   }
   void onEnable() override;
-};
-
-class LastObjectiveIndicator : public engine::Component {
-  QUORK_COMPONENT(LastObjectiveIndicator)
- public:
-  engine::Ref<engine::SpriteRenderer> sprRend;
-  std::vector<std::shared_ptr<engine::Sprite>> sprites;
-  engine::Ref<engine::GameObject> goal;
-
-  template <class D>
-  static void describe(D& d) {
-    d.field("sprites", &LastObjectiveIndicator::sprites);
-    d.field("goal", &LastObjectiveIndicator::goal);
-    d.op("setSprite", &LastObjectiveIndicator::setSprite);
-  }
-  void setSprite(int i);
-  void PointObjectiveAt(engine::GameObject* target) { goal = target; }
-  void update() override;
 };
 
 class Vignette : public engine::Component {

@@ -250,21 +250,94 @@ TEST_F(HudScenario, TheControlSizeSliderScalesTheButtonPanels) {
   for (int i = 0; i < 3; ++i) press("Down");
   EXPECT_EQ(focused(), slider->gameObject());
   press("Right");
-  EXPECT_FLOAT_EQ(slider->value, 1.15f);
-  EXPECT_FLOAT_EQ(ZRSaveData::instance->getValue<float>("GUIScale", 1), 1.15f);
+  EXPECT_FLOAT_EQ(slider->value, 1.075f);
+  EXPECT_FLOAT_EQ(ZRSaveData::instance->getValue<float>("GUIScale", 1), 1.075f);
   ASSERT_TRUE(click(path(OVERLAY, "OptionsCanvas/OptionsWindow/Box/ButtonBack")));
   ASSERT_TRUE(click(path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/ButtonResume")));
   frames(2);
   engine::UiRect after = get<engine::RectTransform>(find(path(HUD, "RightPanel/buttonJump")))->screenRect();
-  EXPECT_NEAR(after.width, before.width * 1.15f, 0.5f);
-  EXPECT_NEAR(after.x + after.width, 1280 - (1280 - before.x - before.width) * 1.15f, 1.0f)
+  EXPECT_NEAR(after.width, before.width * 1.075f, 0.5f);
+  EXPECT_NEAR(after.x + after.width, 1280 - (1280 - before.x - before.width) * 1.075f, 1.0f)
       << "scaled from the lower right corner";
 
   auto* changer = get<GUIIngameScaleChanger>(find(path(HUD, "Info")));
   ASSERT_NE(changer, nullptr);
   for (float bad : {0.4f, 2.1f}) {
     changer->OnScaleChange(bad);
-    EXPECT_FLOAT_EQ(ZRSaveData::instance->getValue<float>("GUIScale", 1), 1.15f) << bad;
+    EXPECT_FLOAT_EQ(ZRSaveData::instance->getValue<float>("GUIScale", 1), 1.075f) << bad;
+  }
+}
+
+// A power-up walked into shows its name and description on a banner for a few seconds.
+TEST_F(HudScenario, APowerUpTakenShowsItsBanner) {
+  open("Desert1");
+  run(0.5);
+  glm::vec2 at = position(player());
+  ASSERT_NE(spawn("Pickups/Haste", at + glm::vec2(2.0f, 0.8f)), nullptr);
+  hold("buttonRight");
+  const std::string banner = path(OVERLAY, "BannerCanvas/PickupBanner");
+  ASSERT_TRUE(runUntil(3, [&] { return shown(banner); })) << "the player runs into the power-up";
+  release("buttonRight");
+  EXPECT_EQ(text(banner + "/Title"), "Haste");
+  EXPECT_NE(text(banner + "/Description"), "");
+  run(3.5);
+  EXPECT_FALSE(shown(banner));
+}
+
+// Coming back to the game while a level runs opens the pause menu; coming back while paused changes
+// nothing.
+TEST_F(HudScenario, ReturningToARunningLevelOpensThePauseMenu) {
+  open("Desert1");
+  run(0.5);
+  eng().applicationPause(true);
+  eng().applicationPause(false);
+  frames(2);
+  EXPECT_TRUE(shown(path(OVERLAY, "PauseCanvas/PauseMenu")));
+  EXPECT_EQ(engine::Time::timeScale(), 0);
+  EXPECT_FALSE(shown(HUD));
+  eng().applicationPause(true);
+  eng().applicationPause(false);
+  frames(2);
+  EXPECT_TRUE(shown(path(OVERLAY, "PauseCanvas/PauseMenu")));
+  ASSERT_TRUE(click(path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/ButtonResume")));
+  frames(2);
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_TRUE(shown(HUD));
+}
+
+// At the largest control size the on-screen buttons still stand apart, inside the screen, and clear of
+// the hearts, counters and objective list at the top.
+TEST_F(HudScenario, AtTheLargestControlSizeTheButtonsStayApartAndOnScreen) {
+  open("Desert1");
+  run(0.5);
+  openPauseByClick();
+  ASSERT_TRUE(click(path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/ButtonOptions")));
+  frames(2);
+  auto* slider = get<engine::Slider>(find(path(OVERLAY, "OptionsCanvas/OptionsWindow/Box/ControlSize/Slider")));
+  ASSERT_NE(slider, nullptr);
+  slider->setValue(slider->maxValue);
+  ASSERT_TRUE(click(path(OVERLAY, "OptionsCanvas/OptionsWindow/Box/ButtonBack")));
+  ASSERT_TRUE(click(path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/ButtonResume")));
+  frames(2);
+  std::vector<std::pair<std::string, engine::UiRect>> rects;
+  for (engine::Button* b : find(HUD)->getComponentsInChildren<engine::Button>())
+    rects.emplace_back(b->gameObject()->name(), b->gameObject()->getComponent<engine::RectTransform>()->screenRect());
+  // the breath bar shows only in the water, where it stands in the same place
+  for (const char* info : {"Info/Hearts", "Info/Ammo", "Info/Breath"}) {
+    engine::GameObject* o = find(path(HUD, "Info"));
+    for (int i = 0; o && i < o->childCount(); ++i)
+      if (path(HUD, info) == o->child(i)->path())
+        rects.emplace_back(info, o->child(i)->getComponent<engine::RectTransform>()->screenRect());
+  }
+  ASSERT_EQ(rects.size(), 10u);
+  auto overlap = [](const engine::UiRect& a, const engine::UiRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const engine::UiRect& r = rects[i].second;
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= 1280 && r.y + r.height <= 720) << rects[i].first;
+    for (size_t j = i + 1; j < rects.size(); ++j)
+      EXPECT_FALSE(overlap(r, rects[j].second)) << rects[i].first << " and " << rects[j].first;
   }
 }
 
