@@ -88,7 +88,9 @@ std::string usageText() {
          "  T touch ID X Y down|up  a finger (the mouse: ID -1) at X, Y in fractions of the screen from\n"
          "                          its top-left corner, put down, moved or lifted\n"
          "  T pause | T resume      pause or resume the application\n"
-         "  seed N                  (first line, optional) the seed the run was recorded with\n"
+         "  T dt S                  frames from T on last S seconds (recorded from a window)\n"
+         "  seed N, scene NAME, frames N   (before the first action, optional) how the run was\n"
+         "                          recorded: used when the command line does not say\n"
          "\n"
          "Exit codes: 0 ok, 1 runtime failure, 2 bad arguments or bad content.\n";
 }
@@ -195,8 +197,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 namespace {
 struct Script {
   std::vector<Input::Action> actions;
-  std::optional<uint64_t> seed;  // "seed N" and "scene NAME" lines before the first action
+  std::optional<uint64_t> seed;  // "seed N", "scene NAME" and "frames N" lines before the first action
   std::string scene;
+  std::optional<long> frames;
+  std::vector<std::pair<double, double>> frameLengths;  // "T dt S" lines, in time order
 };
 
 Script readScript(const std::string& file) {
@@ -217,13 +221,18 @@ Script readScript(const std::string& file) {
   int number = 0;
   while (std::getline(lines, line)) {
     ++number;
-    std::istringstream ls(line);
+    std::istringstream ls(line.substr(0, line.find('#')));
     std::string word, arg;
     ls >> word;
-    if (header && (word == "seed" || word == "scene")) {
-      if (!(ls >> arg)) throw std::runtime_error(file + ": line " + std::to_string(number) + ": " + word + " needs a value");
+    const std::string where = file + ": line " + std::to_string(number) + ": ";
+    if (header && (word == "seed" || word == "scene" || word == "frames")) {
+      if (!(ls >> arg)) throw std::runtime_error(where + word + " needs a value");
       if (word == "scene") {
         script.scene = arg;
+      } else if (word == "frames") {
+        long n = 0;
+        if (!parseNumber(arg, n) || n < 0 || n > kMaxFrames) throw std::runtime_error(where + "bad frame count '" + arg + "'");
+        script.frames = n;
       } else {
         uint64_t seed = 0;
         if (!parseNumber(arg, seed)) throw std::runtime_error(file + ": line " + std::to_string(number) + ": bad seed '" + arg + "'");
@@ -232,9 +241,23 @@ Script readScript(const std::string& file) {
       out += "#" + line + "\n";
       continue;
     }
-    if (!word.empty() && word[0] != '#') header = false;
+    if (!word.empty()) header = false;
+    std::string verb;
+    if (ls >> verb && verb == "dt") {
+      // the length of the frames from time T on (a recorded window session's frames vary)
+      double t = 0, length = 0;
+      std::string value, extra;
+      if (!(ls >> value) || (ls >> extra) || !parseNumber(word, t) || t < 0 || !parseNumber(value, length) ||
+          !(length > 0) || length > 10)
+        throw std::runtime_error(where + "dt needs a time and a frame length in seconds");
+      script.frameLengths.emplace_back(t, length);
+      out += "#" + line + "\n";
+      continue;
+    }
     out += line + "\n";
   }
+  std::stable_sort(script.frameLengths.begin(), script.frameLengths.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   try {
     script.actions = Input::parseScript(out);
   } catch (const std::exception& e) {
@@ -259,6 +282,9 @@ struct InputRecorder {
   std::map<std::string, float> axes;
   std::string lines;
   bool muted = false;  // the script's own holds and clicks put fingers down: recorded as press and click
+  long frames = 0;
+  double frameStart = -1;  // when the frame before this one started
+  double lastLength = -1, lastLengthAt = -1;
 
   static std::string time(double now) {
     char t[32];
@@ -270,7 +296,21 @@ struct InputRecorder {
     std::snprintf(s, sizeof s, "%.9g", v);
     return s;
   }
+  // The length of the frame that has just ended, once it is known: on a change, and for every frame
+  // while game time stands still.
+  void frameEnded() {
+    if (frameStart < 0) return;
+    double length = Time::state().unscaledDeltaTime;
+    if (length != lastLength || frameStart == lastLengthAt) {
+      lines += time(frameStart) + " dt " + number(length) + "\n";
+      lastLength = length;
+      lastLengthAt = frameStart;
+    }
+  }
   void sample(double now) {
+    frameEnded();
+    frameStart = now;
+    ++frames;
     const std::string t = time(now);
     for (auto& [name, held] : Input::directButtons()) {
       auto [it, added] = buttons.try_emplace(name, false);
@@ -316,6 +356,8 @@ Session::Session(const RunOptions& options) : options_(options) {
   if (script.seed && !options.seedSet) cfg.seed = options_.seed = *script.seed;
   if (!script.scene.empty() && options.scene.empty()) options_.scene = script.scene;
   script_ = std::make_unique<InputScript>(std::move(script.actions));
+  frameLengths_ = std::move(script.frameLengths);
+  scriptFrames_ = script.frames;
   if (!options.recordFile.empty()) {
     recorder_ = std::make_unique<InputRecorder>();
     InputRecorder* r = recorder_.get();
@@ -382,7 +424,18 @@ Session::~Session() {
   }
 }
 
-void Session::frame() { engine_->frame(float(options_.frameDt)); }
+double Session::frameLength() {
+  // The recorded length in force at this frame's start: lines before it set it, and of several lines
+  // at exactly this time (frames while game time stood still) each frame takes the next.
+  double now = Time::state().frameTime;
+  while (nextLength_ < frameLengths_.size() && frameLengths_[nextLength_].first < now - 1e-9)
+    currentLength_ = frameLengths_[nextLength_++].second;
+  if (nextLength_ < frameLengths_.size() && frameLengths_[nextLength_].first <= now + 1e-9)
+    currentLength_ = frameLengths_[nextLength_++].second;
+  return currentLength_ > 0 ? currentLength_ : options_.frameDt;
+}
+
+void Session::frame() { engine_->frame(float(frameLength())); }
 
 void Session::run(double seconds) {
   long frames = std::max(1L, long(std::ceil(seconds / options_.frameDt - 1e-9)));
@@ -405,10 +458,12 @@ bool Session::close() {
   engine_->applicationPause(true);
   engine_->quit();
   if (!recorder_) return true;
+  recorder_->frameEnded();
   std::ofstream out(options_.recordFile);
   out << "# recorded by quork " << QUORK_VERSION << "; replay with quork --input " << options_.recordFile << "\n";
   out << "seed " << options_.seed << "\n";
   if (!options_.scene.empty()) out << "scene " << options_.scene << "\n";
+  out << "frames " << recorder_->frames << "\n";
   out << recorder_->lines;
   out.flush();
   if (!out) {
@@ -470,6 +525,7 @@ int runGame(const RunOptions& options) {
     } else {
       long frames = options.frames ? *options.frames
                     : options.seconds ? long(std::ceil(*options.seconds / options.frameDt - 1e-9))
+                    : session.scriptFrames() ? *session.scriptFrames()
                                       : 600;
       for (long f = 0; f < frames && !engine.quitRequested(); ++f) session.frame();
     }

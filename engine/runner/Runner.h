@@ -63,8 +63,10 @@ class Session {
 
   Engine& engine() { return *engine_; }
   const RunOptions& options() const { return options_; }
-  // One frame of options.frameDt.
+  // One frame of options.frameDt, or of the length the script recorded for it.
   void frame();
+  // The frame count a recorded script gives ("frames N"), if any.
+  std::optional<long> scriptFrames() const { return scriptFrames_; }
   // Frames of options.frameDt until `seconds` of frame time have passed (at least one frame).
   void run(double seconds);
   // The --dump JSON of the moment.
@@ -80,6 +82,11 @@ class Session {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<class InputScript> script_;
   std::unique_ptr<struct InputRecorder> recorder_;
+  double frameLength();
+  std::vector<std::pair<double, double>> frameLengths_;
+  size_t nextLength_ = 0;
+  double currentLength_ = 0;
+  std::optional<long> scriptFrames_;
   bool finished_ = false;
   bool closed_ = false;
 };

@@ -69,8 +69,9 @@ TEST_F(Scenario, AWritableSaveFileShowsNoNotice) {
   EXPECT_FALSE(drawsText(NOTICE));
 }
 
-// A session recorded with --record, the player running right on the on-screen button and jumping
-// with the space key, replays from the recording alone to the same dump.
+// A session recorded with --record, in frames of changing length as a window gives them, the player
+// running right on the on-screen button and jumping with the space key, replays from the recording
+// alone to the same dump.
 TEST_F(Scenario, ARecordedSessionWithFingersAndKeysReplaysExactly) {
   open("Desert1");  // only for a fresh data directory of this test
   session.reset();
@@ -96,14 +97,18 @@ TEST_F(Scenario, ARecordedSessionWithFingersAndKeysReplaysExactly) {
   fresh();
   {
     engine::Session s(o);
-    for (int i = 0; i < 60; ++i) s.frame();
+    int n = 0;
+    auto frames = [&](int count) {  // a window's frames: 12 to 32 ms
+      for (int i = 0; i < count; ++i, ++n) s.engine().frame(0.012f + 0.01f * float(n % 3));
+    };
+    frames(60);
     engine::UiInput::hold("buttonRight", true);  // a finger on the on-screen button
-    for (int i = 0; i < 90; ++i) s.frame();
+    frames(90);
     engine::Input::setKey("Space", true);
-    for (int i = 0; i < 10; ++i) s.frame();
+    frames(10);
     engine::Input::setKey("Space", false);
     engine::UiInput::hold("buttonRight", false);
-    for (int i = 0; i < 40; ++i) s.frame();
+    frames(40);
     engine::GameObject* p = s.engine().findWithTag("Player");
     ASSERT_NE(p, nullptr);
     end = {p->transform().position().x, p->transform().position().y};
@@ -114,6 +119,10 @@ TEST_F(Scenario, ARecordedSessionWithFingersAndKeysReplaysExactly) {
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(text.find(" touch "), std::string::npos) << text;
   EXPECT_NE(text.find(" key space down"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nframes 200\n"), std::string::npos) << text;
+  size_t lengths = 0;
+  for (size_t at = 0; (at = text.find(" dt ", at)) != std::string::npos; ++at) ++lengths;
+  EXPECT_EQ(lengths, 200u) << "every frame's length, as each differs from the one before";
 
   engine::RunOptions r;
   r.headless = true;
@@ -122,6 +131,7 @@ TEST_F(Scenario, ARecordedSessionWithFingersAndKeysReplaysExactly) {
   r.inputFile = recording;
   fresh();
   engine::Session replay(r);
+  ASSERT_EQ(replay.scriptFrames(), 200);
   for (int i = 0; i < 200; ++i) replay.frame();
   engine::GameObject* p = replay.engine().findWithTag("Player");
   ASSERT_NE(p, nullptr);
