@@ -13,7 +13,6 @@ std::vector<const HookBase*>& registry() {
 
 // The seams: the hooks that stay empty until their feature is built, grouped by that feature.
 constexpr Seam kSeams[] = {
-    {"ZRCharacterController::playerLoadout", "loadout"},
     {"ZRCharacterController::applyPlayerModification", "weapon modifications"},
 };
 

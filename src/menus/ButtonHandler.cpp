@@ -4,12 +4,17 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "game/IngameUIHandler.h"
+#include "game/LevelHandler.h"
 #include "game/LevelInfo.h"
+#include "game/LevelInfoHandler.h"
+#include "items/LoadoutInfos.h"
+#include "persistence/ZRSaveData.h"
 #include "game/ZRGameHandler.h"
 #include "persistence/SaveKeys.h"
 #include "pickups/PickupBase.h"
@@ -18,6 +23,7 @@
 
 QUORK_REGISTER_COMPONENT(ButtonHandler);
 QUORK_REGISTER_COMPONENT(ButtonsOptions);
+QUORK_REGISTER_COMPONENT(BackButtonExitGameHandler);
 QUORK_REGISTER_COMPONENT(BackButtonListener);
 QUORK_REGISTER_COMPONENT(ButtonBack);
 QUORK_REGISTER_COMPONENT(FocusButtonScript);
@@ -46,6 +52,64 @@ void ButtonHandler::awake() {
   thisButton = getComponent<engine::Button>();
   if (!clip) clip = engine::AudioClip::load(DEFAULT_CLICK);
   if (engine::Button* b = thisButton.get()) b->addClickListener([this] { PlaySound(); });
+}
+
+// ---- level selection and start ----
+
+void ButtonHandler::setCurrentWorldColor(int id) {
+  if (ZRGameHandler* h = handler()) h->currentWorld = id;
+}
+
+void ButtonHandler::setLevelHighlighted() {
+  LoadLoadout();
+  LevelInfo* info = getComponent<LevelInfo>();
+  LevelHandler* map = LevelHandler::instance;
+  LevelInfoHandler* panel = map ? map->levelInfoHandler.get() : nullptr;
+  if (panel && info) panel->updateLevelInfos(info);
+}
+
+void ButtonHandler::unhighlightLevel() {
+  if (ZRGameHandler* h = handler())
+    if (auto* l = h->gameObject()->getComponent<LevelInfo>()) engine::Engine::instance().destroy(l);
+}
+
+void ButtonHandler::startLevel() {
+  ZRGameHandler* h = handler();
+  LevelInfo* level = h ? h->currentLevel.get() : nullptr;
+  if (!level) {
+    engine::logError("no level selected: nothing to start");
+    return;
+  }
+  engine::Engine& e = engine::Engine::instance();
+  level->gameObject()->setParent(nullptr, true);
+  e.dontDestroyOnLoad(level->gameObject());
+  e.loadScene(level->levelName);
+  h->levelType = ZRGameHandler::LEVELTYPE::LEVEL;
+}
+
+void ButtonHandler::startLevelFromLoadout(engine::GameObject* playLevelText) {
+  ZRGameHandler* h = handler();
+  LevelInfo* level = h ? h->currentLevel.get() : nullptr;
+  if (!playLevelText || !playLevelText->activeInHierarchy() || !level) return;
+  engine::Engine::instance().loadScene(level->levelName);
+  h->levelType = ZRGameHandler::LEVELTYPE::LEVEL;
+}
+
+void ButtonHandler::LoadLoadout() {
+  if (LoadoutInfos::instance) LoadoutInfos::instance->LoadLoadout();
+}
+
+void ButtonHandler::SaveLoadout() {
+  if (LoadoutInfos::instance) LoadoutInfos::instance->SaveLoadout();
+}
+
+void ButtonHandler::setTutorialCompleted() {
+  if (ZRSaveData::instance) ZRSaveData::instance->saveValue(SaveKeys::KEY_FIRST_TIME_OPEN, true);
+}
+
+void ButtonHandler::quitGame() {
+  if (ZRSaveData::instance) ZRSaveData::instance->writeDataToDisk();
+  engine::Engine::instance().requestQuit();
 }
 
 // ---- level flow ----
@@ -195,6 +259,27 @@ void BackButtonListener::update() {
   // A window covered by another one leaves the back key to that one.
   if (!engine::EventSystem::reachable(b->gameObject())) return;
   b->invokeClick();
+}
+
+void BackButtonExitGameHandler::onEnable() {
+  if (!animator) animator = getComponent<engine::Animator>();
+  // Shown by the release of the key that left another window, the menu waits for the next press.
+  armed_ = !engine::Input::getButton(BackButtonListener::BACK_INPUT) &&
+           !engine::Input::getButtonUp(BackButtonListener::BACK_INPUT) && !engine::Input::getBackKeyUp();
+}
+
+void BackButtonExitGameHandler::update() {
+  if (!armed_) {
+    armed_ = !engine::Input::getButton(BackButtonListener::BACK_INPUT) &&
+             !engine::Input::getButtonUp(BackButtonListener::BACK_INPUT);
+    return;
+  }
+  if (!(engine::Input::getButtonUp(BackButtonListener::BACK_INPUT) || engine::Input::getBackKeyUp())) return;
+  engine::Animator* a = animator.get();
+  if (a && a->currentStateName() != "Idle") return;
+  if (engine::GameObject* w = blockedBy.get(); w && w->activeInHierarchy()) return;
+  if (ZRSaveData::instance) ZRSaveData::instance->writeDataToDisk();
+  engine::Engine::instance().requestQuit();
 }
 
 void ButtonBack::update() {

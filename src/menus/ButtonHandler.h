@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -26,6 +27,18 @@ class ButtonHandler : public engine::Component {
     d.field("clip", &ButtonHandler::clip);
     d.field("animatorObject", &ButtonHandler::animatorObject);
     d.field("saveTap", &ButtonHandler::saveTap);
+    d.op("setCurrentWorldColor", &ButtonHandler::setCurrentWorldColor);
+    d.op("setLevelHighlighted", &ButtonHandler::setLevelHighlighted);
+    d.op("unhighlightLevel", &ButtonHandler::unhighlightLevel);
+    d.op("startLevel", &ButtonHandler::startLevel);
+    d.op("startLevelFromLoadout", &ButtonHandler::startLevelFromLoadout);
+    d.op("LoadLoadout", &ButtonHandler::LoadLoadout);
+    d.op("SaveLoadout", &ButtonHandler::SaveLoadout);
+    d.op("setTutorialCompleted", &ButtonHandler::setTutorialCompleted);
+    d.op("quitGame", &ButtonHandler::quitGame);
+    for (const char* none : {"ArenaShopEntered", "ButtonEnterWarehouseShopClicked", "DesertArenaWindowEntered",
+                             "QuorkArenaWindowEntered", "ButtonHardModeClicked", "OnWarehouseQuit", "QuitLevel"})
+      d.op(none, &ButtonHandler::doNothing);
     d.op("restartLevel", &ButtonHandler::restartLevel);
     d.op("closeLevel", &ButtonHandler::closeLevel);
     d.op("reloadMenu", &ButtonHandler::reloadMenu);
@@ -46,6 +59,20 @@ class ButtonHandler : public engine::Component {
   void awake() override;
   void onEnable() override { saveTap = 0; }
 
+  // Level selection and start
+  void setCurrentWorldColor(int id);
+  // The saved loadout back, and the level panel for the record on this object.
+  void setLevelHighlighted();
+  void unhighlightLevel();
+  // The current level's record goes along into its scene, which is loaded as a level.
+  void startLevel();
+  void startLevelFromLoadout(engine::GameObject* playLevelText);
+  void LoadLoadout();
+  void SaveLoadout();
+  void setTutorialCompleted();
+  // The title screen's quit: the save file is written first.
+  void quitGame();
+  void doNothing() {}
   // Level flow
   void restartLevel();
   void closeLevel();
@@ -64,6 +91,26 @@ class ButtonHandler : public engine::Component {
   void changeTimescale(float value);
   void triggerAnimation(const std::string& anim);
   void PlaySound();
+};
+
+// Writes the save file and quits when the back key is let go while the main menu is idle (its animator,
+// when it has one, in the state "Idle"). Like the back-key listener, a release of a press that began
+// before the menu was shown does not count, and a window open over the menu (`blockedBy`) takes the key.
+class BackButtonExitGameHandler : public engine::Component {
+  QUORK_COMPONENT(BackButtonExitGameHandler)
+ public:
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<engine::GameObject> blockedBy;
+  template <class D>
+  static void describe(D& d) {
+    d.field("animator", &BackButtonExitGameHandler::animator);
+    d.field("blockedBy", &BackButtonExitGameHandler::blockedBy);
+  }
+  void onEnable() override;
+  void update() override;
+
+ private:
+  bool armed_ = false;
 };
 
 // The options window's texts, refreshed every 0.7 seconds of real time while it is open.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "combat/Weapon.h"
 #include "game/Seams.h"
 #include "player/ZRCharacterController.h"
 
@@ -48,13 +49,13 @@ TEST(Hook, AnEmptyHookReturnsTheDefaultCountsTheCallAndLogsOnceUnlessItIsASeam) 
   EXPECT_EQ(doubled.emptyCalls(), calls + 2);
   EXPECT_EQ(log.errors("the hook SeamsTest::doubled is called but nothing installed it"), calls == 0 ? 1 : 0);
 
-  auto& seam = ZRCharacterController::playerLoadout;
+  auto& seam = ZRCharacterController::applyPlayerModification;
   ASSERT_NE(Seams::find(seam.name()), nullptr);
   long seamCalls = seam.emptyCalls();
-  ZRCharacterController::Loadout loadout;
-  EXPECT_FALSE(seam(loadout));
+  WeaponBullet weapon;
+  seam(weapon);
   EXPECT_EQ(seam.emptyCalls(), seamCalls + 1);
-  EXPECT_EQ(log.errors("playerLoadout"), 0) << "a seam is empty on purpose";
+  EXPECT_EQ(log.errors("applyPlayerModification"), 0) << "a seam is empty on purpose";
 }
 
 TEST(Hook, AReplacementIsUndoneWhenItEnds) {

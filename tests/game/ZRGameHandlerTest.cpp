@@ -39,7 +39,8 @@ TEST_F(GameFixture, MenuStartUpSetsUpTheLongLivedObjects) {
   EXPECT_EQ(engine::Application::targetFrameRate(), 60);
   EXPECT_TRUE(engine::Application::neverSleep());
   EXPECT_EQ(rootNames(eng->persistentScene()),
-            (std::vector<std::string>{"SaveData", "ImpactHandler", "GameHandler", "PluginManager"}));
+            (std::vector<std::string>{"SaveData", "ImpactHandler", "MainUIHandler", "LoadoutInfos", "GameHandler",
+                                      "PluginManager"}));
   auto dump = nlohmann::json::parse(engine::dumpJson(*eng));
   EXPECT_EQ(dump["gameHandler"]["levelType"], "MENU");
   auto music = sounding("Sounds/Music/loadout");

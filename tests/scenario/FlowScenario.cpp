@@ -1,0 +1,250 @@
+// The game loop as a player meets it: the title screen, the world map of the desert, the level panel,
+// a level started from there with the loadout in hand, and what completing it leaves on the map.
+#include "Scenario.h"
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "game/LevelInfo.h"
+#include "game/ZRGameHandler.h"
+#include "combat/Weapon.h"
+#include "items/Item.h"
+#include "persistence/SaveKeys.h"
+#include "persistence/ZRSaveData.h"
+#include "player/ZRPlayerController.h"
+#include "stats/Statistik.h"
+
+namespace {
+
+constexpr const char* kLevels = "/LevelSelect/Worldmap/Content/Levels";
+constexpr const char* kPanel = "/LevelSelect/LevelInfoWindow";
+constexpr const char* kHud = "/GUIIngame(Clone)";
+constexpr const char* kOverlay = "/IngameAndPauseGUI(Clone)";
+
+bool isColour(const engine::Color& c, float r, float g, float b) {
+  return std::abs(c.r - r) < 0.01f && std::abs(c.g - g) < 0.01f && std::abs(c.b - b) < 0.01f;
+}
+
+}  // namespace
+
+class FlowScenario : public Scenario {
+ protected:
+  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
+  bool shown(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string textOf(const std::string& path) {
+    auto* t = get<engine::Text>(find(path));
+    return t ? t->text : std::string("<no text>");
+  }
+  engine::Color nodeColour(const std::string& level) {
+    auto* i = get<engine::Image>(find(std::string(kLevels) + "/" + level + "/Image"));
+    return i ? i->color : engine::Color::rgba(-1, -1, -1, -1);
+  }
+  engine::Color dotColour(const std::string& level) {
+    auto* i = get<engine::Image>(find(std::string(kLevels) + "/" + level + "/Path/Dot1"));
+    return i ? i->color : engine::Color::rgba(-1, -1, -1, -1);
+  }
+  Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
+  // From the title screen to the map, the panel of `level` and its play button.
+  void playFromTitle(const std::string& level) {
+    ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+    run(0.2);
+    ASSERT_TRUE(click(std::string(kLevels) + "/" + level));
+    run(0.2);
+    ASSERT_TRUE(shown(kPanel));
+    ASSERT_TRUE(click(std::string(kPanel) + "/ButtonPlay"));
+    run(0.1);
+  }
+  // Runs right with the trigger held, hopping every 1.2 s, until the hostage of Desert1 is freed.
+  bool runAndGunUntilTheHostageIsFree(double seconds) {
+    hold("buttonRight");
+    hold("buttonShoot");
+    double nextHop = now() + 1.0;
+    bool freed = runUntil(seconds, [&] {
+      if (now() >= nextHop) {
+        hold("buttonJump", true);
+        nextHop += 1.2;
+      } else if (now() >= nextHop - 0.8) {
+        hold("buttonJump", false);
+      }
+      return stats().hostagesFreed >= 1;
+    });
+    release("buttonRight");
+    release("buttonShoot");
+    release("buttonJump");
+    return freed;
+  }
+};
+
+TEST_F(FlowScenario, TheGameOpensOnTheTitleScreenAndPlayLeadsToTheDesertMap) {
+  open("Menu");
+  run(0.2);
+  EXPECT_TRUE(shown("/TitleScreen/ButtonPlay"));
+  EXPECT_TRUE(shown("/TitleScreen/ButtonOptions"));
+  EXPECT_TRUE(shown("/TitleScreen/ButtonQuit"));
+  EXPECT_FALSE(shown("/LevelSelect"));
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  EXPECT_FALSE(shown("/TitleScreen"));
+  EXPECT_TRUE(shown(kLevels));
+  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), "0/9");
+  EXPECT_TRUE(isColour(nodeColour("Level1"), 1, 0.922f, 0.016f)) << "the first level is open and not yet played";
+  EXPECT_TRUE(isColour(nodeColour("Level2"), 1, 0, 0)) << "the second is locked";
+  EXPECT_TRUE(isColour(dotColour("Level2"), 1, 0, 0));
+
+  // A locked level shows its panel without a play button.
+  ASSERT_TRUE(click(std::string(kLevels) + "/Level2"));
+  run(0.2);
+  EXPECT_TRUE(shown(kPanel));
+  EXPECT_FALSE(shown(std::string(kPanel) + "/ButtonPlay"));
+  EXPECT_TRUE(shown(std::string(kPanel) + "/LockedMessage"));
+  ASSERT_TRUE(click(std::string(kPanel) + "/ButtonClose"));
+  run(0.2);
+
+  ASSERT_TRUE(click(std::string(kLevels) + "/Level1"));
+  run(0.2);
+  EXPECT_EQ(textOf(std::string(kPanel) + "/LevelName"), "Desert Outpost");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/MainObjective"), "Free all Hostages.");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/CashMainObjective"), "100$");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/SideObjective1"), "Destroy all oil barrels.");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/SideObjective2"), "Don't take damage.");
+  EXPECT_TRUE(shown(std::string(kPanel) + "/ButtonPlay"));
+  EXPECT_FALSE(shown(std::string(kPanel) + "/LockedMessage"));
+}
+
+TEST_F(FlowScenario, TheBackKeyLeavesTheMapForTheTitleAndTheOptionsForTheTitle) {
+  open("Menu");
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonOptions"));
+  run(0.2);
+  ASSERT_TRUE(shown("/TitleScreen/Options"));
+  key("Escape", true);
+  run(0.1);
+  key("Escape", false);
+  run(0.1);
+  EXPECT_FALSE(shown("/TitleScreen/Options")) << "the back key closes the options";
+  EXPECT_TRUE(shown("/TitleScreen")) << "and does not quit the game";
+  EXPECT_FALSE(eng().quitRequested());
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  ASSERT_TRUE(click(std::string(kLevels) + "/Level1"));
+  run(0.2);
+  key("Escape", true);
+  run(0.1);
+  key("Escape", false);
+  run(0.1);
+  EXPECT_FALSE(shown(kPanel)) << "the back key closes the level panel first";
+  EXPECT_TRUE(shown(kLevels));
+  key("Escape", true);
+  run(0.1);
+  key("Escape", false);
+  run(0.1);
+  EXPECT_TRUE(shown("/TitleScreen")) << "then leaves the map";
+  EXPECT_FALSE(eng().quitRequested());
+  key("Escape", true);
+  run(0.1);
+  key("Escape", false);
+  run(0.1);
+  EXPECT_TRUE(eng().quitRequested()) << "and from the title screen quits";
+}
+
+TEST_F(FlowScenario, Desert1StartsFromTheMapWithTheLoadoutAndItsCompletionOpensTheNextLevel) {
+  open("Menu");
+  run(0.2);
+  playFromTitle("Level1");
+  ASSERT_EQ(sceneName(), "Desert1");
+  run(0.5);
+  auto* controller = get<ZRPlayerController>(player());
+  ASSERT_NE(controller, nullptr);
+  ASSERT_NE(controller->getPrimaryWeapon(), nullptr);
+  ASSERT_NE(controller->getSecondaryWeapon(), nullptr);
+  ASSERT_NE(controller->getItem(), nullptr);
+  EXPECT_EQ(controller->getPrimaryWeapon()->identifier, "fullAutoRifle");
+  EXPECT_EQ(controller->getSecondaryWeapon()->identifier, "pistol");
+  EXPECT_EQ(controller->getItem()->identifier, "medipack");
+  LevelInfo* record = ZRGameHandler::instance->currentLevel.get();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->levelName, "Desert1");
+  EXPECT_EQ(record->hostages, 1) << "the record counted the level's hostage";
+
+  int completed = 0;
+  auto c = ZRGameHandler::instance->onLevelCompleted.connect([&] { ++completed; });
+  ASSERT_TRUE(runAndGunUntilTheHostageIsFree(150)) << "the scripted player reaches and frees the hostage";
+  EXPECT_EQ(completed, 1) << "freeing the hostage completes the level";
+  EXPECT_TRUE(record->mainObjective->complete);
+  int stars = record->currentStars();
+  int reward = 100 + (record->isSideObjective1Complete() ? 150 : 0) + (record->isSideObjective2Complete() ? 200 : 0);
+  int pickupCash = stats().cashCollected;
+
+  // The complete screen shows the stars and what was earned, and pays the reward.
+  const std::string screen = std::string(kOverlay) + "/CompleteCanvas/LevelComplete/Box";
+  ASSERT_TRUE(runUntil(5, [&] { return shown(screen + "/ButtonContinue"); }));
+  run(0.5);
+  EXPECT_EQ(textOf(screen + "/CashEarned"), "Cash Earned: " + std::to_string(reward + pickupCash) + "$");
+  EXPECT_EQ(textOf(screen + "/LevelName"), "'Desert Outpost'");
+  auto* star1 = get<engine::Image>(find(screen + "/Stars/Star1"));
+  ASSERT_NE(star1, nullptr);
+  ASSERT_NE(star1->sprite, nullptr);
+  EXPECT_EQ(star1->sprite->path, "Sprites/UI/star") << "the main objective's star is lit";
+  EXPECT_EQ(SaveKeys::getCash(), reward + pickupCash);
+
+  // Continue goes back to the map, where the second level has opened.
+  ASSERT_TRUE(click(screen + "/ButtonContinue"));
+  run(0.3);
+  ASSERT_EQ(sceneName(), "Menu");
+  EXPECT_FALSE(shown("/TitleScreen")) << "coming back from a level the menu opens on the map";
+  EXPECT_TRUE(shown(kLevels));
+  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), std::to_string(stars) + "/9");
+  EXPECT_TRUE(isColour(nodeColour("Level1"), 0, 1, 0)) << "a level with stars is green";
+  EXPECT_TRUE(isColour(dotColour("Level1"), 0, 1, 0)) << "and so is its path";
+  EXPECT_TRUE(isColour(nodeColour("Level2"), 1, 0.922f, 0.016f)) << "the second level is open";
+  EXPECT_EQ(stats().totalLevelsCompleted(), 1);
+
+  // The save file holds the stars and the cash: the next start of the game reads them.
+  open("Menu", 1, "", true);
+  run(0.2);
+  EXPECT_EQ(ZRSaveData::instance->getValue<int>("lvlDesert1_stars"), stars);
+  EXPECT_EQ(SaveKeys::getCash(), reward + pickupCash);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  ASSERT_TRUE(click(std::string(kLevels) + "/Level2"));
+  run(0.2);
+  EXPECT_TRUE(shown(std::string(kPanel) + "/ButtonPlay"));
+  EXPECT_EQ(textOf(std::string(kPanel) + "/MainObjective"), "Kill all enemies.");
+}
+
+TEST_F(FlowScenario, QuitFromThePauseMenuReturnsToTheMapWhereItWasScrolled) {
+  open("Menu");
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  auto* content = get<engine::RectTransform>(find("/LevelSelect/Worldmap/Content"));
+  ASSERT_NE(content, nullptr);
+  // A finger drags the map to the left.
+  engine::UiInput::pointer(7, 900, 400, true);
+  for (int i = 1; i <= 12; ++i) {
+    engine::UiInput::pointer(7, 900 - 25.0f * float(i), 400, true);
+    frames();
+  }
+  engine::UiInput::pointer(7, 600, 400, false);
+  run(1.0);
+  float scrolled = content->anchoredPosition.x;
+  ASSERT_LT(scrolled, -50) << "the map moved";
+  ASSERT_TRUE(click(std::string(kLevels) + "/Level1"));
+  run(0.2);
+  ASSERT_TRUE(click(std::string(kPanel) + "/ButtonPlay"));
+  run(1.0);
+  ASSERT_EQ(sceneName(), "Desert1");
+  ASSERT_TRUE(click(std::string(kHud) + "/buttonPause"));
+  run(0.5);
+  ASSERT_TRUE(click(std::string(kOverlay) + "/PauseCanvas/PauseMenu/PauseBox/Panel/ButtonQuit"));
+  run(0.3);
+  ASSERT_EQ(sceneName(), "Menu");
+  EXPECT_TRUE(shown(kLevels)) << "back on the map";
+  content = get<engine::RectTransform>(find("/LevelSelect/Worldmap/Content"));
+  ASSERT_NE(content, nullptr);
+  EXPECT_NEAR(content->anchoredPosition.x, scrolled, 1.0f) << "where the player left it";
+  EXPECT_FALSE(ZRGameHandler::instance->currentLevel) << "the started record ended with the level";
+}
