@@ -81,6 +81,10 @@ void ButtonHandler::startLevel() {
     return;
   }
   engine::Engine& e = engine::Engine::instance();
+  if (e.sceneIndex(level->levelName) < 0) {
+    engine::logError("the level '" + level->levelName + "' has no scene: it cannot be started");
+    return;
+  }
   level->gameObject()->setParent(nullptr, true);
   e.dontDestroyOnLoad(level->gameObject());
   e.loadScene(level->levelName);
