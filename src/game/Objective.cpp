@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/LevelHud.h"
+#include "game/LastObjectiveIndicator.h"
 #include "game/LevelInfo.h"
 #include "game/ZRGameHandler.h"
 #include "stats/Statistik.h"

@@ -5,7 +5,7 @@
 #include "combat/Hitpoints.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Graphic.h"
-#include "game/LevelHud.h"
+#include "game/LastObjectiveIndicator.h"
 #include "game/LevelCompleteHandler.h"
 #include "game/LevelInfo.h"
 #include "game/ObjectiveKinds.h"
