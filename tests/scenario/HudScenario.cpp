@@ -103,10 +103,10 @@ TEST_F(HudScenario, HeartsAndAmmunitionShowThePlayerAndChangeWhenItFiresAndIsHit
 TEST_F(HudScenario, ThePlayersDeathShowsTheDeathScreenAndRetryStartsOver) {
   open("Desert1", 2, "desert1_stand_still.txt");
   frames(1);
-  engine::GameObject* p = player();
-  ASSERT_NE(p, nullptr);
+  engine::Ref<engine::GameObject> p = player();  // the dead player is removed: a raw pointer would dangle
+  ASSERT_TRUE(p);
   engine::AudioSystem::instance().clearRecord();
-  ASSERT_TRUE(runUntil(60, [&] { return hitpoints(p) <= 0; })) << "the player dies within a minute";
+  ASSERT_TRUE(runUntil(60, [&] { return !p || hitpoints(p.get()) <= 0; })) << "the player dies within a minute";
   frames(2);
   EXPECT_TRUE(heard("Sounds/Player/lose", engine::AudioEvent::Kind::Start));
   EXPECT_EQ(find(HUD), nullptr) << "the heads-up display goes at the death";

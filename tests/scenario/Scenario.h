@@ -98,6 +98,8 @@ class Scenario : public ::testing::Test {
 
   // --- what is there ---
   engine::GameObject* find(const std::string& nameOrPath) { return eng().find(nameOrPath); }
+  // Hold an object that may be removed (a character that can die, a projectile) as an engine::Ref across
+  // frames: it reads as empty once the object is gone, where a raw pointer would dangle.
   engine::GameObject* player() { return eng().findWithTag("Player"); }
   template <class T>
   T* get(engine::GameObject* o) {
