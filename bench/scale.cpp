@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/core/Engine.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/Canvas.h"
@@ -157,6 +159,7 @@ BENCHMARK(BM_Interface)->Arg(2)->Arg(20)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   struct Ratio : benchmark::ConsoleReporter {
+    Ratio() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}  // no colours into a pipe
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
       ConsoleReporter::ReportRuns(runs);

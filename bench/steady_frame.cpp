@@ -103,24 +103,34 @@ void BM_SteadyFrame(benchmark::State& state) {
   bool shooting = state.range(0) != 0;
   Level level(shooting);
   for (int i = 0; i < 180; ++i) level.frame();  // three seconds: the player is under way and firing
-  long total = 0, frames = 0, quiet = 0, most = 0;
+  // Frames that make objects (a shot, its effects) allocate for them; the rest show what the frame
+  // itself costs. A probe object's serial tells how many objects were made in between.
+  long total = 0, frames = 0, steady = 0, steadyAllocations = 0, made = 0;
+  auto serialNow = [] { return engine::Object().serial(); };
   for (auto _ : state) {
+    uint64_t s0 = serialNow();
     long before = allocations.load();
     counting = true;
     level.frame();
     counting = false;
     long n = allocations.load() - before;
+    uint64_t newObjects = serialNow() - s0 - 1;
     total += n;
-    quiet += n == 0;
-    most = std::max(most, n);
     ++frames;
+    if (newObjects == 0) {
+      ++steady;
+      steadyAllocations += n;
+    } else {
+      made += long(newObjects);
+    }
   }
   double perFrame = frames ? double(total) / double(frames) : 0;
+  double perSteady = steady ? double(steadyAllocations) / double(steady) : 0;
   state.counters["allocations_per_frame"] = perFrame;
-  state.counters["frames_without_allocation"] = double(quiet);
-  std::printf("Desert1, running%s: %.2f heap allocations per frame over %ld frames; %ld frames allocated nothing, "
-              "the most in one frame was %ld\n",
-              shooting ? " and shooting" : "", perFrame, frames, quiet, most);
+  state.counters["allocations_per_steady_frame"] = perSteady;
+  std::printf("Desert1, running%s: %ld frames, %.2f heap allocations per frame; %ld frames made no object and "
+              "allocated %.2f each; the other frames made %ld objects (shots, their effects)\n",
+              shooting ? " and shooting" : "", frames, perFrame, steady, perSteady, made);
 }
 
 BENCHMARK(BM_SteadyFrame)->Arg(0)->Arg(1)->Iterations(120)->Unit(benchmark::kMicrosecond);

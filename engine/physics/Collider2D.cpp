@@ -287,7 +287,9 @@ void Collider2D::refreshShape() {
     rebuild();
     return;
   }
-  auto oldPoints = builtPoints_;
+  // the points before this refresh, in a list that keeps its storage: moved colliders refresh every step
+  static std::vector<glm::vec2> oldPoints;
+  oldPoints.assign(builtPoints_.begin(), builtPoints_.end());
   float oldRadius = builtRadius_;
   std::vector<b2PolygonShape> split;
   if (pieces(body, split) || !extraFixtures_.empty()) {

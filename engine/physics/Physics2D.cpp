@@ -919,6 +919,12 @@ std::vector<Collider2D*> Physics2D::overlapAreaAll(glm::vec2 a, glm::vec2 b, Lay
   return overlapShape(s, xf, mask);
 }
 
+void Physics2D::overlapAreaAll(glm::vec2 a, glm::vec2 b, LayerMask mask, std::vector<Collider2D*>& out) {
+  b2Transform xf;
+  b2PolygonShape s = areaShape(a, b, xf);
+  overlapShapeInto(s, xf, mask, out);
+}
+
 Collider2D* Physics2D::overlapArea(glm::vec2 a, glm::vec2 b, LayerMask mask) {
   b2Transform xf;
   b2PolygonShape s = areaShape(a, b, xf);

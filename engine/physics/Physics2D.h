@@ -104,6 +104,7 @@ class Physics2D {
   static Collider2D* overlapCircle(glm::vec2 center, float radius, LayerMask mask);
   static Collider2D* overlapArea(glm::vec2 cornerA, glm::vec2 cornerB, LayerMask mask);
   static std::vector<Collider2D*> overlapAreaAll(glm::vec2 cornerA, glm::vec2 cornerB, LayerMask mask);
+  static void overlapAreaAll(glm::vec2 cornerA, glm::vec2 cornerB, LayerMask mask, std::vector<Collider2D*>& out);
   static Collider2D* overlapPoint(glm::vec2 point, LayerMask mask);
   static void ignoreCollision(Collider2D* a, Collider2D* b, bool ignore = true);
   static bool isIgnored(const Collider2D* a, const Collider2D* b);

@@ -132,7 +132,9 @@ engine::Rigidbody2D* ZRCharacterMovement::characterUnder(glm::vec2 feetA, glm::v
   // Any character this one can touch, whatever its layer.
   const Engine& eng = Engine::instance();
   const int ownLayer = coll->gameObject()->layer();
-  for (engine::Collider2D* c : Physics2D::overlapAreaAll(feetA, feetB, engine::LayerMask{~0u})) {
+  static std::vector<engine::Collider2D*> found;  // kept: every character looks under its feet each step
+  Physics2D::overlapAreaAll(feetA, feetB, engine::LayerMask{~0u}, found);
+  for (engine::Collider2D* c : found) {
     if (c->isTrigger || !eng.layersCollide(ownLayer, c->gameObject()->layer())) continue;
     engine::Rigidbody2D* body = c->attachedRigidbody();
     if (!body || body == rb2d.get() || !body->getComponent<ZRCharacterMovement>()) continue;
