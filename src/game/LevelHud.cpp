@@ -55,6 +55,10 @@ UIAmmoHandler* liveAmmoHandler() {
   ZRCharacterMovement::refreshHealthDisplay = [] {
     if (HealthBarHandler* bar = HealthBarHandler::instance) bar->UpdateHp();
   };
+  ZRCharacterMovement::showBreathDisplay = [] {
+    ZRGameHandler* h = handler();
+    if (auto* bar = h ? dynamic_cast<BreathBar*>(h->playerBreathBar.get()) : nullptr) bar->enableBar();
+  };
   return true;
 }();
 
@@ -84,6 +88,7 @@ float lerp(float a, float b, float t) { return a + (b - a) * t; }
 void UIAmmoHandler::start() {
   if (ZRGameHandler* h = handler()) h->ammoHandler = this;
   if (switchingWeaponText) switchingWeaponText->gameObject()->setActive(false);
+  showCounters();
   // A player who already has weapons (this display made after the player) is shown at once.
   if (ZRGameHandler* h = handler(); h && h->player && h->player->getPrimaryWeapon()) setWeapons();
 }
@@ -99,6 +104,16 @@ void UIAmmoHandler::setWeapons() {
   showSprite(imgSecondary.get(), secondaryWeapon.get());
   showSprite(imgItem.get(), item.get());
   if (engine::Text* t = amountItem.get()) t->gameObject()->setActive(item != nullptr);
+  showCounters();
+}
+
+void UIAmmoHandler::showCounters() {
+  // the counters' panel (the icons' own parent) shows while the player holds a weapon
+  engine::Image* icon = imgPrimary.get();
+  engine::GameObject* panel = icon ? icon->gameObject()->parent() : nullptr;
+  if (panel && panel != gameObject()) panel->setActive(primaryWeapon != nullptr);
+  for (engine::Image* img : {imgPrimary.get(), imgSecondary.get(), imgItem.get()})
+    if (img && !img->sprite) img->gameObject()->setActive(false);
 }
 
 std::string UIAmmoHandler::secondaryText(Weapon* w) {
@@ -248,7 +263,7 @@ void BreathBar::update() {
   maxBreath = h->breathInSeconds;
   currentBreath = maxBreath - m->timeUnderWater;
   if (engine::RectTransform* r = thisRect.get(); r && maxBreath > 0)
-    r->sizeDelta.x = std::max(0.0f, currentBreath * width / maxBreath);
+    r->sizeDelta.x = std::clamp(currentBreath * width / maxBreath, 0.0f, width);
   if (m->physicsState != ZRCharacterMovement::PHYS_STATE::PHYS_Water && m->timeUnderWater <= 0) disableBar();
 }
 

@@ -61,6 +61,7 @@ class UIAmmoHandler : public engine::Component {
 
  private:
   engine::Sequence switchBanner();
+  void showCounters();
 };
 
 class HealthBarHeart : public engine::Component {

@@ -165,6 +165,8 @@ void ZRCharacterMovement::groundCheck() {
   bool inWater = Physics2D::overlapArea(bodyA, bodyB, mask({"Water"})) != nullptr;
   glm::vec2 headA{x0, box.max.y}, headB{x1, box.max.y - HEAD_DEPTH};
   bool headInWater = Physics2D::overlapArea(headA, headB, mask({"Water"})) != nullptr;
+  if (inWater && !wasInWater_ && compareTag("Player") && showBreathDisplay) showBreathDisplay();
+  wasInWater_ = inWater;
 
   float step = engine::Time::deltaTime();
   if (headInWater) {

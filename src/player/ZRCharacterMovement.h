@@ -155,8 +155,11 @@ class ZRCharacterMovement : public engine::Component {
   // Refreshes the health display after the player levels changed the hitpoints; the level display
   // installs it.
   static inline Hook<void()> refreshHealthDisplay{"ZRCharacterMovement::refreshHealthDisplay"};
+  // The player went into water: the level display shows the breath bar; the level display installs it.
+  static inline Hook<void()> showBreathDisplay{"ZRCharacterMovement::showBreathDisplay"};
 
  private:
+  bool wasInWater_ = false;
   bool activityCheck();
   void groundCheck();
   engine::Rigidbody2D* characterUnder(glm::vec2 feetA, glm::vec2 feetB) const;

@@ -11,6 +11,7 @@
 #include "game/ZRGameHandler.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
+#include "player/ZRCharacterMovement.h"
 #include "player/ZRPlayerController.h"
 
 // The level's heads-up display and overlay, played through the on-screen buttons, clicks and keys:
@@ -266,6 +267,40 @@ TEST_F(HudScenario, TheControlSizeSliderScalesTheButtonPanels) {
     changer->OnScaleChange(bad);
     EXPECT_FLOAT_EQ(ZRSaveData::instance->getValue<float>("GUIScale", 1), 1.075f) << bad;
   }
+}
+
+// The breath bar comes up when the player goes into the water and runs down while its head is under.
+TEST_F(HudScenario, TheBreathBarShowsInTheWaterAndRunsDown) {
+  open("Playground", 1, "walk.txt");
+  const std::string frame = path(HUD, "Info/Breath");
+  run(0.5);
+  EXPECT_FALSE(shown(frame));
+  ASSERT_TRUE(runUntil(8, [&] { return shown(frame); })) << "the walk ends in the pool";
+  auto* movement = get<ZRCharacterMovement>(player());
+  ASSERT_NE(movement, nullptr);
+  auto* fill = get<engine::RectTransform>(find(frame + "/Holder/Fill"));
+  ASSERT_NE(fill, nullptr);
+  float full = fill->sizeDelta.x;
+  ASSERT_TRUE(runUntil(8, [&] { return movement->timeUnderWater > 1; })) << "the head goes under";
+  frames(1);
+  EXPECT_LT(fill->sizeDelta.x, full);
+  EXPECT_GT(fill->sizeDelta.x, 0);
+}
+
+// A hit on the player flashes the red vignette, which fades out again.
+TEST_F(HudScenario, AHitFlashesTheVignette) {
+  open("Desert1", 2, "desert1_stand_still.txt");
+  frames(1);
+  engine::GameObject* p = player();
+  const std::string vignette = path(OVERLAY, "VignetteCanvas/Vignette");
+  EXPECT_FALSE(shown(vignette));
+  ASSERT_TRUE(runUntil(40, [&] { return hitpoints(p) < 6; }));
+  frames(1);
+  ASSERT_TRUE(shown(vignette));
+  auto* img = get<engine::Image>(find(vignette));
+  EXPECT_GT(img->color.a, 0.5f);
+  run(1.5);
+  EXPECT_FALSE(shown(vignette));
 }
 
 // A power-up walked into shows its name and description on a banner for a few seconds.
