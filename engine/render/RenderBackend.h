@@ -108,6 +108,10 @@ class SdlBackend : public RenderBackend {
   std::unique_ptr<Impl> impl_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
+  // SDL's software rasteriser draws an axis-aligned quad as a scaled blit whose edges it rounds on its
+  // own, so two quads meeting at a fractional pixel can leave a one-pixel gap between them; vertices are
+  // put on whole pixels there, so neighbours (the tiles of a tiled sprite) share their edges exactly.
+  bool software_ = false;
   SDL_Renderer* renderer_ = nullptr;
 };
 

@@ -71,6 +71,7 @@ std::unique_ptr<SdlBackend> SdlBackend::offscreen(int width, int height) {
   if (!b->surface_) throw std::runtime_error(std::string("cannot make the off-screen surface: ") + SDL_GetError());
   b->renderer_ = SDL_CreateSoftwareRenderer(b->surface_);
   if (!b->renderer_) throw std::runtime_error(std::string("cannot start the software renderer: ") + SDL_GetError());
+  b->software_ = true;
   SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
   return b;
 }
@@ -84,6 +85,7 @@ std::unique_ptr<SdlBackend> SdlBackend::forWindow(SDL_Window* window, bool vsync
   if (!b->renderer_) {
     logWarning(std::string("no accelerated renderer (") + SDL_GetError() + "): drawing in software");
     b->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    b->software_ = true;
   }
   if (!b->renderer_) throw std::runtime_error(std::string("cannot start a renderer for the window: ") + SDL_GetError());
   SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
@@ -150,7 +152,8 @@ void SdlBackend::drawTriangles(const RenderTexture* texture, const std::vector<R
   std::vector<SDL_Vertex> v(vertices.size());
   for (size_t i = 0; i < vertices.size(); ++i) {
     const RenderVertex& s = vertices[i];
-    v[i].position = {s.position.x, s.position.y};
+    v[i].position = software_ ? SDL_FPoint{std::round(s.position.x), std::round(s.position.y)}
+                              : SDL_FPoint{s.position.x, s.position.y};
     v[i].color = {byte(s.color.r), byte(s.color.g), byte(s.color.b), byte(s.color.a)};
     v[i].tex_coord = {s.uv.x, s.uv.y};
   }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -243,6 +244,30 @@ TEST(Render, TiledAndRepeatedSpritesRepeatInsteadOfStretching) {
   auto px = rs.backend().capture(w, h);
   EXPECT_EQ(pixel(px, w, 160, 90), 0x00ff00u);
   EXPECT_EQ(pixel(px, w, 160 - 8, 90 + 8), 0x00ff00u);
+}
+
+TEST(Render, TheTilesOfATiledSpriteMeetWithoutASeamAtAnyOffset) {
+  Fixture f("tile-seams");
+  f.camera(5);  // 18 pixels a unit: tile edges fall between pixels
+  auto* s = f.spriteAt("Ground", "Sprites/Red", {0, 0, 0});
+  s->drawMode = SpriteDrawMode::Tiled;
+  s->size = {14, 8};
+  RenderSystem rs(*f.engine, SdlBackend::offscreen(320, 180));
+  for (float dx : {0.0f, 0.013f, 0.37f, 0.5f, 0.91f}) {
+    SCOPED_TRACE(dx);
+    s->transform().setPosition({dx, 0.21f, 0});
+    rs.draw();
+    int w, h;
+    auto px = rs.backend().capture(w, h);
+    // a seam is a line of background through the tiles: count the holes of each column and row
+    // (the rasteriser may still drop a lone pixel on the diagonal inside a tile)
+    std::vector<int> cols(320), rows(180);
+    for (int y = 30; y < 150; ++y)
+      for (int x = 60; x < 260; ++x)
+        if (pixel(px, w, x, y) != 0xff0000u) ++cols[size_t(x)], ++rows[size_t(y)];
+    EXPECT_LE(*std::max_element(cols.begin(), cols.end()), 2) << "a vertical seam";
+    EXPECT_LE(*std::max_element(rows.begin(), rows.end()), 2) << "a horizontal seam";
+  }
 }
 
 namespace {
