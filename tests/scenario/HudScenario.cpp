@@ -8,6 +8,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "game/LevelHud.h"
+#include "game/LevelInfo.h"
+#include "game/Objective.h"
 #include "game/ZRGameHandler.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
@@ -301,6 +303,68 @@ TEST_F(HudScenario, AHitFlashesTheVignette) {
   EXPECT_GT(img->color.a, 0.5f);
   run(1.5);
   EXPECT_FALSE(shown(vignette));
+}
+
+// Started from the title screen and the map, Desert1's display lists its objectives, each with an
+// unlit star, and the pause menu names them in full.
+TEST_F(HudScenario, ALevelFromTheMapListsItsObjectivesInTheDisplayAndThePauseMenu) {
+  open("Menu");
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/LevelInfoWindow/ButtonPlay"));
+  run(1.5);
+  ASSERT_EQ(eng().activeScene()->name, "Desert1");
+  LevelInfo* level = ZRGameHandler::instance->currentLevel.get();
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(level->mainObjective, nullptr);
+  ASSERT_NE(level->sideObjective1, nullptr);
+  ASSERT_NE(level->sideObjective2, nullptr);
+  const std::string list = path(HUD, "Info/Objectives/");
+  ASSERT_TRUE(shown(path(HUD, "Info/Objectives")));
+  EXPECT_EQ(text(list + "TextMain"), level->mainObjective->getShortenedName());
+  EXPECT_EQ(text(list + "TextSide1"), level->sideObjective1->getShortenedName());
+  EXPECT_EQ(text(list + "TextSide2"), level->sideObjective2->getShortenedName());
+  EXPECT_NE(text(list + "TextMain"), "");
+  auto* star = get<engine::Image>(find(list + "StarMain"));
+  ASSERT_NE(star, nullptr);
+  ASSERT_NE(star->sprite, nullptr);
+  EXPECT_EQ(star->sprite->path, "Sprites/UI/star_empty");
+  EXPECT_EQ(hearts().size(), 6u);
+
+  openPauseByClick();
+  const std::string block = path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/Objectives/");
+  EXPECT_TRUE(shown(block + "Main"));
+  EXPECT_EQ(text(block + "Main"), level->mainObjective->getDisplayName());
+  EXPECT_EQ(text(block + "Side1"), level->sideObjective1->getDisplayName());
+  EXPECT_EQ(text(block + "Side2"), level->sideObjective2->getDisplayName());
+}
+
+// Dying in a level started from the map: Quit on the death screen goes back to the map.
+TEST_F(HudScenario, QuitOnTheDeathScreenReturnsToTheMap) {
+  open("Menu", 2);
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/LevelInfoWindow/ButtonPlay"));
+  run(0.2);
+  ASSERT_EQ(eng().activeScene()->name, "Desert1");
+  hold("buttonRight");
+  run(1.7);
+  release("buttonRight");
+  engine::Ref<engine::GameObject> p(player());
+  ASSERT_TRUE(runUntil(60, [&] { return !p || hitpoints(p.get()) <= 0; })) << "the player dies within a minute";
+  const std::string screen = path(OVERLAY, "DeathCanvas/DeathScreen");
+  ASSERT_TRUE(runUntil(3, [&] { return shown(screen); }));
+  ASSERT_TRUE(click(screen + "/ButtonQuit"));
+  run(0.3);
+  EXPECT_EQ(eng().activeScene()->name, "Menu");
+  EXPECT_TRUE(shown("/LevelSelect/Worldmap/Content/Levels"));
+  EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
 // A power-up walked into shows its name and description on a banner for a few seconds.
