@@ -49,6 +49,8 @@ class Bullet : public engine::Component {
   engine::Ref<engine::SpriteRenderer> sprite;
   float distanceTravelled = 0;
   glm::vec3 lastPosition{0};
+  // The character whose weapon fired it, when a weapon did (a hit can then be traced to its attacker).
+  engine::Ref<engine::GameObject> shooter;
 
   template <class D>
   static void describe(D& d) {

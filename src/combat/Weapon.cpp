@@ -137,6 +137,7 @@ engine::GameObject* WeaponBullet::spawnProjectile(engine::GameObject* original, 
 }
 
 void WeaponBullet::handOver(Bullet& bullet, float damage, glm::vec2 direction) const {
+  bullet.shooter = holder ? holder->gameObject() : nullptr;
   bullet.setDamage(damage);
   bullet.timesToBounce = timesToBounce;
   bullet.pierceLayers = pierceLayers;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "combat/Bullet.h"
 #include "combat/Hitpoints.h"
 #include "combat/Weapon.h"
 #include "enemies/AIStanding.h"
@@ -66,6 +67,9 @@ void PickupCactusVest::onActivated() {
 
 void PickupCactusVest::onPlayerHit(Hitpoints* hp, const HitpointsEventArgs& args) {
   GameObject* source = args.source.get();
+  // An enemy's weapons hit through their bullets; the thorns find the enemy that fired.
+  if (source && !source->compareTag(kEnemyTag))
+    if (auto* b = source->getComponent<Bullet>()) source = b->shooter.get();
   if (!source || !source->compareTag(kEnemyTag)) return;
   if (auto* enemyHp = source->getComponent<Hitpoints>()) enemyHp->ApplyDamage(THORN_DAMAGE, hp->gameObject());
 }
@@ -237,9 +241,11 @@ void PickupShrink::onActivated() {
 void PickupSpawnGameobject::onActivated() {
   GameObject* original = objectToSpawn.get();
   if (!original) return;
-  GameObject* copy = Engine::instance().instantiate(original, position, glm::quat(1, 0, 0, 0));
+  // Placed where it belongs at once: what it holds may note its place as it is created.
+  glm::vec3 at = position;
   ZRPlayerController* p = player();
-  if (copy && relativeToPlayer && p) copy->transform().setPosition(p->transform().position() + position);
+  if (relativeToPlayer && p) at += p->transform().position();
+  Engine::instance().instantiate(original, at, glm::quat(1, 0, 0, 0));
 }
 
 void PickupStubbi::onActivated() {

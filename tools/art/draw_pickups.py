@@ -160,9 +160,9 @@ def icons():
     s = icon("improve_stats", "player")
     s.add(Path("M20,30 v-18")(stroke=C["green_s"], sw=4))
     s.flat(Poly([(12, 18), (20, 9), (28, 18)]), C["green"], ol=2)
-    s = icon("healing_aura", "player")
-    s.add(Circle(20, 20, 10)(stroke=C["green"], sw=2, extra='stroke-dasharray="3,2"'))
-    heart(s, 20, 20, 5, color="green")
+    s = icon("thorn_aura", "player")
+    s.flat(Poly(star_points(20, 20, 11, 7, n=12)), C["e_red"], ol=2)
+    s.flat(Circle(20, 20, 5), C["p_shirt"], ol=1.5)
     s = icon("jetpack", "player")
     s.flat(Rect(12, 10, 7, 14, 2), C["steel"], ol=2)
     s.flat(Rect(21, 10, 7, 14, 2), C["steel"], ol=2)
@@ -232,6 +232,10 @@ def collectibles():
     pole = Svg(12, 148)
     pole.shaded(Rect(3, 2, 6, 146), C["steel"], C["steel_s"], off=(-2, 0), ol=2)
     out["pole"] = pole
+    ring = Svg(150, 150)
+    ring.add(Circle(75, 75, 66)(stroke=C["e_red"], sw=4, extra='stroke-dasharray="10,8"'))
+    ring.add(Circle(75, 75, 70)(stroke=INK, sw=1.5, opacity=0.5))
+    out["thorn_aura_ring"] = ring
     return out
 
 
