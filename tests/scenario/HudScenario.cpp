@@ -367,6 +367,29 @@ TEST_F(HudScenario, QuitOnTheDeathScreenReturnsToTheMap) {
   EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
+// From the title screen into Desert1 with keys alone: Enter presses the focused button, the arrows move
+// the focus.
+TEST_F(HudScenario, KeysAloneLeadFromTheTitleScreenIntoTheLevel) {
+  open("Menu");
+  run(0.3);
+  EXPECT_EQ(focused(), find("/TitleScreen/ButtonPlay"));
+  press("Return");
+  run(0.3);
+  ASSERT_TRUE(shown("/LevelSelect/Worldmap/Content/Levels"));
+  EXPECT_EQ(focused(), find("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  press("Return");
+  run(0.3);
+  ASSERT_TRUE(shown("/LevelSelect/LevelInfoWindow"));
+  engine::GameObject* play = find("/LevelSelect/LevelInfoWindow/ButtonPlay");
+  for (const char* k : {"Down", "Right", "Down", "Right"})
+    if (focused() != play) press(k);
+  ASSERT_EQ(focused(), play);
+  press("Return");
+  run(0.5);
+  EXPECT_EQ(eng().activeScene()->name, "Desert1");
+  EXPECT_EQ(hearts().size(), 6u);
+}
+
 // A power-up walked into shows its name and description on a banner for a few seconds.
 TEST_F(HudScenario, APowerUpTakenShowsItsBanner) {
   open("Desert1");
