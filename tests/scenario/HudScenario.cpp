@@ -5,6 +5,8 @@
 #include "combat/Weapon.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "game/LevelHud.h"
@@ -388,6 +390,63 @@ TEST_F(HudScenario, KeysAloneLeadFromTheTitleScreenIntoTheLevel) {
   run(0.5);
   EXPECT_EQ(eng().activeScene()->name, "Desert1");
   EXPECT_EQ(hearts().size(), 6u);
+}
+
+// The hearts, the counters and the objective list cover no enemy ahead of the player and no hostage,
+// seen from anywhere on the ground (the camera keeping its offset from the player).
+TEST_F(HudScenario, TheDisplayAtTheTopCoversNoEnemyAheadAndNoHostage) {
+  open("Desert1");
+  run(1.0);
+  engine::GameObject* p = player();
+  ASSERT_NE(p, nullptr);
+  auto* cam = get<engine::Camera>(eng().findWithTag("MainCamera"));
+  ASSERT_NE(cam, nullptr);
+  std::vector<std::pair<std::string, engine::UiRect>> panels;
+  engine::GameObject* info = find(path(HUD, "Info"));
+  ASSERT_NE(info, nullptr);
+  for (int i = 0; i < info->childCount(); ++i) {
+    engine::GameObject* c = info->child(i);
+    if (c->name() == "SwitchingText") continue;  // shown for a moment after a switch
+    engine::UiRect r = c->getComponent<engine::RectTransform>()->screenRect();
+    if (c->name() == "Hearts") r.width = float(hearts().size()) * 48;  // the row the hearts fill
+    panels.emplace_back(c->name(), r);
+  }
+  ASSERT_EQ(panels.size(), 4u) << "ammunition, hearts, breath, objectives";
+  glm::vec2 offset = cam->position() - position(p);
+  glm::vec2 half = (cam->viewMax() - cam->viewMin()) * 0.5f;
+  auto project = [&](const engine::RenderBounds& b, glm::vec2 v0, glm::vec2 v1) {
+    auto sx = [&](float x) { return (x - v0.x) / (v1.x - v0.x) * 1280.0f; };
+    auto sy = [&](float y) { return (v1.y - y) / (v1.y - v0.y) * 720.0f; };
+    return engine::UiRect{sx(b.min.x), sy(b.max.y), sx(b.max.x) - sx(b.min.x), sy(b.min.y) - sy(b.max.y)};
+  };
+  auto overlap = [](const engine::UiRect& a, const engine::UiRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  int checked = 0;
+  for (const char* tag : {"Enemy", "Hostage"}) {
+    bool ahead = std::string(tag) == "Enemy";
+    for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) {
+      engine::RenderBounds b;
+      for (auto* sr : o->getComponentsInChildren<engine::SpriteRenderer>()) {
+        engine::RenderBounds sb = sr->bounds();
+        if (sb.empty) continue;
+        b.add(sb.min);
+        b.add(sb.max);
+      }
+      if (b.empty) continue;
+      for (float py : {position(p).y, b.min.y})
+        for (float px = b.min.x - 2 * half.x; px <= b.max.x + 2 * half.x; px += 0.25f) {
+          if (ahead && px > b.min.x) continue;
+          glm::vec2 c = glm::vec2(px, py) + offset;
+          engine::UiRect r = project(b, c - half, c + half);
+          if (r.x < 0 || r.y < 0 || r.x + r.width > 1280 || r.y + r.height > 720) continue;
+          ++checked;
+          for (auto& [name, pr] : panels)
+            ASSERT_FALSE(overlap(r, pr)) << name << " covers " << o->name() << " seen from (" << px << ", " << py << ")";
+        }
+    }
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 // A power-up walked into shows its name and description on a banner for a few seconds.
