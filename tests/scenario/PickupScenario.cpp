@@ -18,6 +18,7 @@
 #include "game/ZRGameHandler.h"
 #include "persistence/SaveKeys.h"
 #include "pickups/PickupBase.h"
+#include "pickups/PickupKindsBullet.h"
 #include "pickups/Pickups.h"
 #include "player/ZRCharacterMovement.h"
 #include "player/ZRPlayerController.h"
@@ -652,6 +653,135 @@ TEST_F(PickupScenario, Desert1RollsItsPowerUpsFromTheSeed) {
   for (uint64_t seed = 8; seed < 12 && other.empty(); ++seed)
     if (auto k = placed(seed); k != first) other = k;
   EXPECT_FALSE(other.empty()) << "another seed rolls other kinds";
+}
+
+// The spawn points' rolls, on the Playground's catalogue: a kind that forbids repeats comes at most once
+// in a level, the fin boots never, a forced copy of a kind already rolled is still placed, and after the
+// level is completed every kind is available again and nothing is taken any more.
+TEST_F(PickupScenario, SpawnPointsRollEachRepeatlessKindOnceAndALevelsEndClearsThem) {
+  openCourse();
+  PickupHandler* reg = registry();
+  ASSERT_EQ(reg->pickups.size(), 39u);
+  std::vector<std::string> kinds;
+  auto rollAt = [&](float x) {
+    engine::GameObject* o = eng().createObject("SpawnPoint");
+    o->transform().setPosition({x, 20, 0});
+    auto* sp = o->addComponent<PickupPosition>();
+    engine::GameObject* placed = sp->tryRoll();
+    if (auto* p = placed ? placed->getComponent<PickupBase>() : nullptr) kinds.push_back(p->typeName() + std::string("/") + p->displayName);
+    return placed;
+  };
+  for (int i = 0; i < 120; ++i) rollAt(float(i));
+  ASSERT_EQ(kinds.size(), 120u);
+  for (int i = 0; i < int(reg->pickups.size()); ++i) {
+    PickupBase* k = reg->catalogueEntry(i);
+    std::string name = k->typeName() + std::string("/") + k->displayName;
+    long n = std::count(kinds.begin(), kinds.end(), name);
+    if (!k->allowMultiple) {
+      EXPECT_LE(n, 1) << name;
+    }
+    if (name.rfind("PickupFinBoots", 0) == 0) {
+      EXPECT_EQ(n, 0) << "never rolled";
+    }
+  }
+  ASSERT_FALSE(PickupPosition::spawnedPickups.empty());
+  // a forced copy of a kind already produced
+  auto triples = [&] {
+    int n = 0;
+    for (engine::GameObject* o : eng().allObjects(false)) n += o->getComponent<PickupTrippleShot>() != nullptr;
+    return n;
+  };
+  int triplesBefore = triples();
+  engine::GameObject* forced = eng().createObject("Forced");
+  forced->transform().setPosition({1, 25, 0});
+  forced->addComponent<PickupPosition>()->forcePickup = eng().loadTemplate("Pickups/TripleShot");
+  frames(2);
+  EXPECT_EQ(triples(), triplesBefore + 1);
+
+  take("DoubleShot");
+  ASSERT_EQ(reg->activePickupsBullet.size(), 1u);
+  handler().LevelCompleted();
+  EXPECT_TRUE(reg->activePickups.empty());
+  EXPECT_TRUE(reg->activePickupsBullet.empty());
+  EXPECT_TRUE(PickupPosition::spawnedPickups.empty()) << "every kind is available again";
+}
+
+// Power-ups granted at the start of a level act silently: no banner, but the effect is there.
+TEST_F(PickupScenario, APowerUpGrantedAtStartActsWithoutABanner) {
+  openCourse();
+  Shot before = fire();
+  run(0.35);
+  engine::GameObject* o = eng().createObject("Grant");
+  o->addComponent<StartWithPickup>()->pickups = {eng().loadTemplate("Pickups/TripleShot")};
+  frames(2);
+  EXPECT_EQ(registry()->activePickups.size(), 1u);
+  EXPECT_EQ(bannerTitle(), "") << "no announcement";
+  Shot s = fire();
+  EXPECT_EQ(s.size(), 3u);
+}
+
+// Edge cases a player meets: cash counts double at difficulty 2; pay-to-win with 249$ takes and gives
+// nothing; the ammunition refill with the currency blaster in hand pays 350$ and says so.
+TEST_F(PickupScenario, CashScalesWithDifficultyPayToWinNeeds250AndTheRefillPaysTheBlaster) {
+  {
+    SCOPED_TRACE("cash at difficulty 2");
+    openCourse();
+    handler().globalDifficulty = 2;
+    spawn("Pickups/Cash", {57, kGround + 0.6f});
+    walkTo(58);
+    run(0.2);
+    EXPECT_EQ(SaveKeys::getCash(), 50);
+  }
+  {
+    SCOPED_TRACE("pay to win with 249$");
+    openCourse();
+    SaveKeys::addCash(249);
+    Shot before = fire();
+    run(0.35);
+    take("PayToWin");
+    EXPECT_EQ(bannerTitle(), "Pay to Win") << "taken and announced";
+    EXPECT_EQ(SaveKeys::getCash(), 249);
+    EXPECT_FLOAT_EQ(movement()->maxSpeed, 6);
+    EXPECT_FLOAT_EQ(fire().seen[0].damage, before.seen[0].damage);
+  }
+  {
+    SCOPED_TRACE("ammunition refill with the currency blaster");
+    openCourse();
+    for (int i = 0; i < 9; ++i) tap("WeaponRack", 1.0 / 30), run(0.2);
+    ASSERT_EQ(controller()->getPrimaryWeapon()->identifier, "quorkblaster");
+    walkTo(kFiringSpot);
+    take("AmmoRefill");
+    EXPECT_EQ(SaveKeys::getCash(), 350);
+    std::string desc;
+    for (engine::GameObject* o : eng().allObjects())
+      if (o->name() == "Description" && o->parent() && o->parent()->name() == "PickupBanner")
+        if (auto* t = get<engine::Text>(o)) desc = t->text;
+    EXPECT_EQ(desc, "You gain 350$!");
+  }
+}
+
+// Haste taken twice: the second saves the boosted speed; the first one's end puts back the usual speed,
+// the second one's end the boosted one, which then stays.
+TEST_F(PickupScenario, HasteTakenTwiceEndsAtTheBoostedSpeed) {
+  openCourse();
+  take("Haste", false);
+  double first = takenAt;
+  EXPECT_FLOAT_EQ(movement()->maxSpeed, 9);
+  runUntilSinceTaken(4);
+  glm::vec2 here = position(player());
+  engine::Ref<engine::GameObject> second(spawn("Pickups/Haste", {here.x, here.y + 2.95f}));
+  run(0.2);
+  hold("Jump");
+  runUntil(1, [&] { return get<PickupBase>(second.get())->activated; });
+  release("Jump");
+  double secondAt = now();
+  EXPECT_FLOAT_EQ(movement()->maxSpeed, 13.5f);
+  runUntil(20, [&] { return now() - first >= 10.05; });
+  EXPECT_FLOAT_EQ(movement()->maxSpeed, 6) << "the first one's end";
+  runUntil(20, [&] { return now() - secondAt >= 10.05; });
+  EXPECT_FLOAT_EQ(movement()->maxSpeed, 9) << "the second one's end, for good";
+  run(5);
+  EXPECT_FLOAT_EQ(movement()->maxSpeed, 9);
 }
 
 }  // namespace
