@@ -445,6 +445,21 @@ def make_effects():
                   n_samples(r.uniform(0.08, 0.5)))
         return normalise(buf, 0.75)
     add("Effects/splash", splash)
+
+    def minecart_loop(r):
+        # a low rolling rumble with the clack of the rail joints, twice a second
+        length, ov = 2.0, 0.25
+        nz = noise(length + ov, r)
+        x = gain(lowpass(nz, 260), 1.0)
+        n = len(x)
+        for i in range(n):
+            x[i] *= 0.75 + 0.25 * math.sin(TAU * 11 * i / SR)
+        for k in range(4):
+            at = n_samples(0.12 + k * 0.5)
+            for off in (0, n_samples(0.09)):
+                place(x, gain(knock(r, 0.07, [180, 420, 760], 0.018, 0.5), 0.8), at + off)
+        return normalise(seamless(x, ov), 0.6)
+    add("Effects/minecart_loop", minecart_loop)
     add("Effects/hostage_freed", lambda r: normalise(lowpass(arpeggio(["C5", "E5", "G5", "C6", "G5", "C6"], 0.09, duty=0.25,
                                                                       decay=0.1, tail=0.3), 5000), 0.6))
     return fx

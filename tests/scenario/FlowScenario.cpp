@@ -9,6 +9,7 @@
 #include "game/ZRGameHandler.h"
 #include "combat/Weapon.h"
 #include "items/Item.h"
+#include "paths/PathGenerator.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
 #include "player/ZRPlayerController.h"
@@ -247,4 +248,88 @@ TEST_F(FlowScenario, QuitFromThePauseMenuReturnsToTheMapWhereItWasScrolled) {
   ASSERT_NE(content, nullptr);
   EXPECT_NEAR(content->anchoredPosition.x, scrolled, 1.0f) << "where the player left it";
   EXPECT_FALSE(ZRGameHandler::instance->currentLevel) << "the started record ended with the level";
+}
+
+TEST_F(FlowScenario, Desert2MinecartCarriesThePlayerAcrossTheCanyonAndParksAtTheFarEnd) {
+  open("Desert2");
+  run(0.5);
+  engine::GameObject* p = player();
+  ASSERT_NE(p, nullptr);
+  auto* mov = get<ZRCharacterMovement>(p);
+  auto* track = get<PathTraveler>(find("/MinecartTrack"));
+  ASSERT_NE(track, nullptr);
+  ASSERT_TRUE(track->leftMinecart && track->leftMinecart->activeSelf()) << "the cart waits at the near end";
+  ASSERT_FALSE(track->rightMinecart->activeSelf());
+  // Run and gun to the canyon's edge, hopping over what is in the way, until the cart takes the player.
+  hold("buttonRight");
+  hold("buttonShoot");
+  double nextHop = now() + 1.0;
+  bool boarded = runUntil(60, [&] {
+    if (now() >= nextHop) {
+      hold("buttonJump", true);
+      nextHop += 1.2;
+    } else if (now() >= nextHop - 0.8) {
+      hold("buttonJump", false);
+    }
+    return mov->isOnPath;
+  });
+  release("buttonJump");
+  ASSERT_TRUE(boarded) << "walking into the parked cart boards it";
+  EXPECT_EQ(mov->physicsState, ZRCharacterMovement::PHYS_STATE::PHYS_MINECART);
+  EXPECT_TRUE(mov->NoClip());
+  EXPECT_FALSE(get<ZRPlayerController>(p)->canMove);
+  EXPECT_FALSE(track->leftMinecart->activeSelf()) << "the parked cart left with the player";
+  float lowest = position(p).y;
+  ASSERT_TRUE(runUntil(30, [&] {
+    lowest = std::min(lowest, position(p).y);
+    return !mov->isOnPath;
+  })) << "the ride ends";
+  release("buttonRight");
+  EXPECT_LT(lowest, -2.5f) << "the cart dips into the canyon on its way";
+  EXPECT_GT(position(p).x, 110) << "the player is across the canyon";
+  EXPECT_TRUE(get<ZRPlayerController>(p)->canMove);
+  EXPECT_FALSE(mov->NoClip());
+  EXPECT_TRUE(track->rightMinecart->activeSelf()) << "the cart is parked at the far end";
+  EXPECT_FALSE(track->left);
+  // Stepping straight back into the parked cart does not start another ride.
+  hold("buttonLeft");
+  run(0.8);
+  release("buttonLeft");
+  run(0.5);
+  EXPECT_FALSE(mov->isOnPath) << "no second ride within five seconds";
+  release("buttonShoot");
+}
+
+TEST_F(FlowScenario, Desert3OpensAfterDesert2AndItsGeneratorsCountOnTheObjectiveList) {
+  open("Menu");
+  // A save in which the first two desert levels have their stars.
+  ZRSaveData::instance->saveValue("lvlDesert1_stars", 1);
+  ZRSaveData::instance->saveValue("lvlDesert2_stars", 2);
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), "3/9");
+  EXPECT_TRUE(isColour(dotColour("Level2"), 0, 1, 0));
+  EXPECT_TRUE(isColour(nodeColour("Level3"), 1, 0.922f, 0.016f));
+  ASSERT_TRUE(click(std::string(kLevels) + "/Level3"));
+  run(0.2);
+  EXPECT_EQ(textOf(std::string(kPanel) + "/MainObjective"), "Destroy all oil generators.");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/SideObjective1"), "Complete the level with: Assault Rifle");
+  ASSERT_TRUE(click(std::string(kPanel) + "/ButtonPlay"));
+  run(0.2);
+  ASSERT_EQ(sceneName(), "Desert3");
+  run(1.2);
+  const std::string list = std::string(kHud) + "/Info/Objectives/";
+  EXPECT_EQ(textOf(list + "TextMain"), "Generators 0/3");
+  EXPECT_EQ(textOf(list + "TextSide1"), "W: Assault Rifle");
+  EXPECT_EQ(textOf(list + "TextSide2"), "Oilbarrels 0/5");
+  // Up to the first generator, then stand and shoot it.
+  hold("buttonRight");
+  hold("buttonShoot");
+  run(4.5);
+  release("buttonRight");
+  ASSERT_TRUE(runUntil(10, [&] { return stats().generatorsDestroyed >= 1; })) << "the rifle destroys the generator";
+  release("buttonShoot");
+  run(1.2);
+  EXPECT_EQ(textOf(list + "TextMain"), "Generators 1/3");
 }
