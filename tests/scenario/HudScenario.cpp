@@ -449,6 +449,29 @@ TEST_F(HudScenario, TheDisplayAtTheTopCoversNoEnemyAheadAndNoHostage) {
   EXPECT_GT(checked, 1000);
 }
 
+// Restart in the pause menu starts the level over: the player back at the start with full hearts, the
+// game running.
+TEST_F(HudScenario, RestartInThePauseMenuStartsTheLevelOver) {
+  open("Desert1", 2, "desert1_stand_still.txt");
+  frames(1);
+  glm::vec2 start = position(player());
+  engine::Ref<engine::GameObject> p(player());
+  ASSERT_TRUE(runUntil(40, [&] { return hitpoints(p.get()) < 6 && hitpoints(p.get()) > 0; }));
+  EXPECT_GT(position(p.get()).x, start.x + 2);
+  openPauseByClick();
+  ASSERT_TRUE(click(path(OVERLAY, "PauseCanvas/PauseMenu/PauseBox/Panel/ButtonRestart")));
+  run(0.3);
+  engine::GameObject* again = player();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(p) << "the level's objects were made anew";
+  EXPECT_EQ(hitpoints(again), 6);
+  EXPECT_NEAR(position(again).x, start.x, 0.5f);
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(shown(path(OVERLAY, "PauseCanvas/PauseMenu")));
+  EXPECT_TRUE(shown(HUD));
+  EXPECT_EQ(hearts(), std::vector<int>(6, 2));
+}
+
 // A power-up walked into shows its name and description on a banner for a few seconds.
 TEST_F(HudScenario, APowerUpTakenShowsItsBanner) {
   open("Desert1");
