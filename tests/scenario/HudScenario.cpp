@@ -472,6 +472,31 @@ TEST_F(HudScenario, RestartInThePauseMenuStartsTheLevelOver) {
   EXPECT_EQ(hearts(), std::vector<int>(6, 2));
 }
 
+// Switching weapons, with the on-screen button or the key, changes the weapon in hand and flashes the
+// switching notice, which fades out again.
+TEST_F(HudScenario, ASwitchChangesTheWeaponAndFlashesTheNotice) {
+  open("Desert1");
+  run(1.0);
+  auto* c = get<ZRPlayerController>(player());
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->getSecondaryWeapon(), nullptr) << "the loadout brings a pistol";
+  const std::string notice = path(HUD, "Info/SwitchingText");
+  EXPECT_FALSE(shown(notice));
+  ASSERT_TRUE(click(path(HUD, "RightPanel/buttonSwitch")));
+  frames(2);
+  EXPECT_TRUE(shown(notice));
+  run(1.5);
+  EXPECT_FALSE(shown(notice));
+  EXPECT_EQ(c->CurrentWeapon(), c->getSecondaryWeapon());
+  EXPECT_EQ(text(path(HUD, "Info/Ammo/SecondaryText")), "inf");
+
+  press("Q");
+  frames(2);
+  EXPECT_TRUE(shown(notice));
+  run(1.5);
+  EXPECT_EQ(c->CurrentWeapon(), c->getPrimaryWeapon());
+}
+
 // A power-up walked into shows its name and description on a banner for a few seconds.
 TEST_F(HudScenario, APowerUpTakenShowsItsBanner) {
   open("Desert1");
