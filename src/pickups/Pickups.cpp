@@ -1,5 +1,6 @@
 #include "pickups/Pickups.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "combat/Hitpoints.h"
@@ -133,6 +134,8 @@ void PickupTextEffect::update() {
   if (moveCounter <= 0) return;
   float scale = engine::Time::timeScale();
   moveCounter -= scale > 0 ? engine::Time::deltaTime() / scale : engine::Time::unscaledDeltaTime();
+  // the last step ends at its place rather than one step past it
+  moveCounter = std::max(0.0f, moveCounter);
   transform().setPosition({fixedPos.x + moveSpeed * moveCounter + offsetX, fixedPos.y, fixedPos.z});
   if (moveCounter <= fadeOutTime && fadeOutTime > 0) {
     float a = std::max(0.0f, moveCounter / fadeOutTime);

@@ -601,6 +601,19 @@ TEST_F(PickupScenario, CollectiblesActOnceAndDisappear) {
     if (auto* h = o->getComponent<HoverText>()) texts.push_back(h->text);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "25$"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(rifle()->maxAmmo / 8) + " Ammo"), texts.end());
+  // the texts rise a unit a second and fade out within a second, in all five of their copies
+  std::vector<engine::Ref<HoverText>> floating;
+  for (engine::GameObject* o : eng().allObjects(false))
+    if (auto* h = o->getComponent<HoverText>()) floating.push_back(h);
+  ASSERT_EQ(floating.size(), 3u);
+  HoverText* last = floating.back().get();
+  float y0 = last->transform().position().y, a0 = last->meshes[0]->color.a;
+  run(0.5);
+  EXPECT_NEAR(last->transform().position().y - y0, 0.5f, 0.05f);
+  for (auto& m : last->meshes) {
+    ASSERT_TRUE(m);
+    EXPECT_NEAR(m->color.a, a0 - 0.5f, 0.05f);
+  }
   walkTo(56);
   walkTo(60);
   EXPECT_EQ(SaveKeys::getCash(), 25) << "once only";
@@ -782,6 +795,33 @@ TEST_F(PickupScenario, HasteTakenTwiceEndsAtTheBoostedSpeed) {
   EXPECT_FLOAT_EQ(movement()->maxSpeed, 9) << "the second one's end, for good";
   run(5);
   EXPECT_FLOAT_EQ(movement()->maxSpeed, 9);
+}
+
+// An interface text that scrolls: it slides in from the right, stops at its place plus the offset and
+// fades out over its last fade-out time, in unscaled time.
+TEST_F(PickupScenario, APickupTextSlidesInAndFadesOut) {
+  openCourse();
+  engine::GameObject* o = eng().createObject("ScrollingText");
+  o->transform().setPosition({100, 10, 0});
+  auto* text = o->addComponent<engine::Text>();
+  auto* outline = o->addComponent<engine::Outline>();
+  auto* fx = o->addComponent<PickupTextEffect>();
+  fx->moveSpeed = 50;
+  fx->fadeOutTime = 0.5f;
+  fx->offsetX = 3;
+  frames(2);
+  engine::Time::setTimeScale(0.5f);
+  fx->startScrolling(1);
+  EXPECT_FLOAT_EQ(text->color.a, 1);
+  EXPECT_FLOAT_EQ(outline->effectColor.a, 1);
+  frames(1);
+  EXPECT_GT(o->transform().position().x, 103 + 40) << "it starts far to the right";
+  runUntil(3, [&] { return fx->moveCounter <= 0.25f; });
+  EXPECT_NEAR(text->color.a, 0.5f, 0.05f) << "half faded with half of the fade-out time left";
+  runUntil(3, [&] { return fx->moveCounter <= 0; });
+  EXPECT_NEAR(o->transform().position().x, 103, 0.5f);
+  EXPECT_NEAR(text->color.a, 0, 0.05f);
+  engine::Time::setTimeScale(1);
 }
 
 }  // namespace
