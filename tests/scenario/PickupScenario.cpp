@@ -548,7 +548,16 @@ TEST_F(PickupScenario, EveryKindOfTheCourseShowsItsEffect) {
          EXPECT_NEAR(s.seen[0].damage, before.seen[0].damage + 1, 1e-3f);
          EXPECT_NEAR(rifle()->sprayValue, 0.02f + 0.1f, 1e-4f);
        }},
-      {"TheGlitch", "The Glitch", [&](const Shot&) { EXPECT_FLOAT_EQ(player()->transform().localScale().y, -1); }},
+      {"TheGlitch", "The Glitch", [&](const Shot&) {
+         EXPECT_FLOAT_EQ(player()->transform().localScale().y, -1) << "upside down";
+         float x = position(player()).x;
+         axis("Horizontal", -1);
+         run(1);
+         axis("Horizontal", 0);
+         run(1);
+         EXPECT_GT(position(player()).y, kGround - 0.1f) << "still on the yard";
+         EXPECT_LT(position(player()).x, x - 3) << "and still walking";
+       }},
       {"BulletTime", "Bullet Time", [&](const Shot&) {
          EXPECT_TRUE(runUntil(2, [&] { return engine::Time::timeScale() < 0.6f; }));
          EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f) << "time runs at half speed";
