@@ -13,6 +13,7 @@
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
 #include "stats/Statistik.h"
+#include "ui/UIEffects.h"
 
 QUORK_REGISTER_COMPONENT(LevelCompleteHandler);
 
@@ -104,6 +105,11 @@ void LevelCompleteHandler::setStarImages(int stars, bool legacy) {
     return;
   }
   UIBase::setStarImages(stars);
+  // The stars come in one after another; the chain ends with the last lit one, so no unlit star follows.
+  engine::Image* images[] = {star1.get(), star2.get(), star3.get()};
+  for (int k = std::max(stars - 1, 0); k < 3; ++k)
+    if (images[k])
+      if (auto* effect = images[k]->getComponent<UIEffectBase>()) effect->effectsToFollow.clear();
 }
 
 std::string LevelCompleteHandler::formatTime(float seconds) {

@@ -14,6 +14,7 @@
 #include "paths/PathToLevels.h"
 #include "persistence/SaveKeys.h"
 #include "stats/Statistik.h"
+#include "ui/UIEffects.h"
 
 using LT = ZRGameHandler::LEVELTYPE;
 
@@ -276,7 +277,14 @@ TEST_F(RecordFixture, ALegacyLevelLightsOnlyTheMiddleStar) {
   EXPECT_FALSE(stars[0]->gameObject()->activeSelf());
   EXPECT_EQ(stars[1]->sprite, complete->starOn);
   EXPECT_FALSE(stars[2]->gameObject()->activeSelf());
+  // Each star's entrance starts the next one's; the chain stops after the last lit star.
+  std::vector<UIEffectTitleComeIn*> entrances;
+  for (engine::Image* s : stars) entrances.push_back(s->gameObject()->addComponent<UIEffectTitleComeIn>());
+  entrances[0]->effectsToFollow = {entrances[1]};
+  entrances[1]->effectsToFollow = {entrances[2]};
   complete->setStarImages(2, false);
+  EXPECT_EQ(entrances[0]->effectsToFollow.size(), 1u);
+  EXPECT_TRUE(entrances[1]->effectsToFollow.empty());
   EXPECT_EQ(stars[0]->sprite, complete->starOn);
   EXPECT_EQ(stars[1]->sprite, complete->starOn);
   EXPECT_EQ(stars[2]->sprite, complete->starOff);

@@ -2,6 +2,7 @@
 // a level started from there with the loadout in hand, and what completing it leaves on the map.
 #include "Scenario.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -121,6 +122,14 @@ TEST_F(FlowScenario, TheBackKeyLeavesTheMapForTheTitleAndTheOptionsForTheTitle) 
   ASSERT_TRUE(click("/TitleScreen/ButtonOptions"));
   run(0.2);
   ASSERT_TRUE(shown("/TitleScreen/Options"));
+  EXPECT_EQ(textOf("/TitleScreen/Options/ButtonMusic/Label"), "Music: On");
+  ASSERT_TRUE(click("/TitleScreen/Options/ButtonMusic"));
+  run(0.1);
+  EXPECT_EQ(textOf("/TitleScreen/Options/ButtonMusic/Label"), "Music: Off");
+  EXPECT_TRUE(SaveKeys::getOptionsMusic()) << "the saved option is music off";
+  auto* music = get<engine::AudioSource>(find("/GameHandler"));
+  ASSERT_NE(music, nullptr);
+  EXPECT_FALSE(music->isPlaying()) << "and the menu music stops";
   key("Escape", true);
   run(0.1);
   key("Escape", false);
