@@ -1,6 +1,6 @@
 // Heap allocations in a steady frame of "Desert1": the level opened as a headless run opens it, the
-// player running right with the trigger held, every frame also building the interface draw list as
-// the window does. This program replaces the global operator new, so it counts every allocation of
+// player running right (with the trigger held or not), every frame also building the interface draw
+// list as the window does. This program replaces the global operator new, so it counts every allocation of
 // the frames it measures, and prints the count per frame once the level has warmed up.
 // The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -102,7 +102,11 @@ struct Level {
 void BM_SteadyFrame(benchmark::State& state) {
   bool shooting = state.range(0) != 0;
   Level level(shooting);
-  for (int i = 0; i < 180; ++i) level.frame();  // three seconds: the player is under way and firing
+  // Warmed up: the same stretch of the level played once before (what it loads on first use, sprite
+  // sheets and sounds, stays loaded), then from the start again for three seconds, the player under way.
+  for (int i = 0; i < 300; ++i) level.frame();
+  level.session->engine().loadSceneNow("Desert1");
+  for (int i = 0; i < 180; ++i) level.frame();
   // Frames that make objects (a shot, its effects) allocate for them; the rest show what the frame
   // itself costs. A probe object's serial tells how many objects were made in between.
   long total = 0, frames = 0, steady = 0, steadyAllocations = 0, made = 0;

@@ -338,26 +338,37 @@ void Engine::compactLive() {
   liveHoles_ = 0;
 }
 
+namespace {
+// The objects of a branch whose active state follows its root's, depth-first; inactive parts below it keep
+// their state and are left out.
+void collectFollowing(GameObject* g, GameObject* root, std::vector<GameObject*>& out) {
+  if (!g->activeSelf() && g != root) return;
+  out.push_back(g);
+  for (auto& c : g->children()) collectFollowing(c.get(), root, out);
+}
+}  // namespace
+
 void Engine::refreshActive(GameObject* o, bool wasActive) {
   bool now = o->activeInHierarchy();
   if (now == wasActive) return;
+  // lists borrowed from the engine, so switching an object on or off allocates nothing once warmed up;
+  // a hook that switches another object meanwhile gets lists of its own
   std::vector<GameObject*> order;
-  std::function<void(GameObject*)> collect = [&](GameObject* g) {
-    if (!g->activeSelf_ && g != o) return;  // inactive subtrees keep their state
-    order.push_back(g);
-    for (auto& c : g->children_) collect(c.get());
-  };
-  collect(o);
+  order.swap(activeOrderScratch_);
+  order.clear();
+  std::vector<Ref<Component>> comps;
+  comps.swap(activeCompsScratch_);
+  collectFollowing(o, o, order);
   if (now) {
     for (GameObject* g : order) {
       if (g->physicsBindings_ > 0) markPhysicsDirty(g);
-      std::vector<Ref<Component>> comps;
+      comps.clear();
       for (auto& c : g->components_) comps.emplace_back(c.get());
       awakeAndEnable(comps);
     }
   } else {
     for (GameObject* g : order) {
-      std::vector<Ref<Component>> comps;
+      comps.clear();
       for (auto& c : g->components_) comps.emplace_back(c.get());
       for (auto& r : comps) {
         Component* c = r.get();
@@ -370,6 +381,10 @@ void Engine::refreshActive(GameObject* o, bool wasActive) {
       }
     }
   }
+  order.clear();
+  comps.clear();
+  if (order.capacity() > activeOrderScratch_.capacity()) activeOrderScratch_.swap(order);
+  if (comps.capacity() > activeCompsScratch_.capacity()) activeCompsScratch_.swap(comps);
 }
 
 void Engine::destroy(GameObject* o, float delay) {
@@ -397,17 +412,20 @@ void Engine::destroyImmediate(Component* c) {
 }
 
 void Engine::disableTree(GameObject* o) {
-  // Everything in the tree is marked first, so no part of it reacts to another part going away.
+  // Everything in the tree is marked first, so no part of it reacts to another part going away. The list
+  // is borrowed from the engine (a hook that destroys more meanwhile gets one of its own).
   std::vector<Ref<Component>> comps;
-  std::function<void(GameObject*)> mark = [&](GameObject* g) {
-    g->destroyRequested_ = true;
-    for (auto& c : g->components_) {
-      c->destroying_ = true;
-      comps.emplace_back(c.get());
+  comps.swap(destroyCompsScratch_);
+  comps.clear();
+  markDestroying(o, comps);
+  struct GiveBack {
+    std::vector<Ref<Component>>& list;
+    std::vector<Ref<Component>>& home;
+    ~GiveBack() {
+      list.clear();
+      if (list.capacity() > home.capacity()) list.swap(home);
     }
-    for (auto& ch : g->children_) mark(ch.get());
-  };
-  mark(o);
+  } giveBack{comps, destroyCompsScratch_};
   for (auto& r : comps) {
     Component* c = r.get();
     if (!c) continue;
@@ -417,6 +435,15 @@ void Engine::disableTree(GameObject* o) {
       c->onDisable();
     }
   }
+}
+
+void Engine::markDestroying(GameObject* g, std::vector<Ref<Component>>& comps) {
+  g->destroyRequested_ = true;
+  for (auto& c : g->components_) {
+    c->destroying_ = true;
+    comps.emplace_back(c.get());
+  }
+  for (auto& ch : g->children_) markDestroying(ch.get(), comps);
 }
 
 void Engine::destroyTreeCallbacks(GameObject* o) {

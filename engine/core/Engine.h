@@ -174,6 +174,7 @@ class Engine {
   void unloadScene(Scene& scene);
   void compactLive();
   void disableTree(GameObject* o);
+  static void markDestroying(GameObject* g, std::vector<Ref<Component>>& comps);
   void destroyTreeCallbacks(GameObject* o);
   std::unique_ptr<GameObject> detach(GameObject* o);
   GameObject* cloneTree(const GameObject* original);
@@ -210,6 +211,9 @@ class Engine {
   };
   std::vector<PendingDestroy> destroys_;
   std::vector<PendingDestroy> destroysDue_;
+  std::vector<GameObject*> activeOrderScratch_;
+  std::vector<Ref<Component>> activeCompsScratch_;
+  std::vector<Ref<Component>> destroyCompsScratch_;
   bool destroyingNow_ = false;
   std::vector<Ref<GameObject>> physicsDirty_;
   // Sequences live in slots; an id is its slot and the slot's generation, so a stale id finds nothing.

@@ -243,4 +243,21 @@ TEST_F(Bookkeeping, AStaleSequenceIdStopsNothing) {
   EXPECT_EQ(s->b, 4);
 }
 
+TEST_F(Bookkeeping, AfterASceneLoadOnlyTheObjectsKeptAcrossItAreFound) {
+  GameObject* kept = e().createObject("BookkeepingKept");
+  e().dontDestroyOnLoad(kept);
+  auto* s = e().createObject("BookkeepingGone")->addComponent<Sequencer>();
+  frames(1);
+  s->startSequence(s->countA());
+  GameObject* child = e().createObject("BookkeepingChild", kept);
+  e().loadSceneNow("Sandbox");
+  EXPECT_EQ(e().find("BookkeepingKept"), kept);
+  EXPECT_EQ(e().find("BookkeepingChild"), child);
+  EXPECT_EQ(e().find("BookkeepingGone"), nullptr);
+  frames(3);  // the sequence of the unloaded scene's component is gone with it
+  kept->setName("BookkeepingRenamed");
+  EXPECT_EQ(e().find("BookkeepingRenamed"), kept);
+  EXPECT_EQ(e().find("BookkeepingKept"), nullptr);
+}
+
 }  // namespace
