@@ -4,12 +4,16 @@
 #include "items/Item.h"
 #include "items/ItemContainer.h"
 #include "items/ItemInfo.h"
+#include "engine/render/Renderers.h"
+#include "menus/ButtonHandler.h"
 #include "menus/MainUIHandler.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
 #include "player/ZRCharacterController.h"
 
 QUORK_REGISTER_COMPONENT(LoadoutInfos);
+QUORK_REGISTER_COMPONENT(LoadoutButtonImages);
+QUORK_REGISTER_COMPONENT(LoadoutHandler);
 
 namespace {
 
@@ -98,4 +102,57 @@ void LoadoutInfos::SaveLoadout() {
                           std::pair{&item, idItem}})
     if (Item* i = itemOf(*ref)) save->saveValue(key, i->identifier);
   if (Item* p = itemOf(perk)) save->saveValue(idPerk, p->identifier);
+}
+
+void LoadoutButtonImages::UpdateImages() {
+  LoadoutInfos* l = LoadoutInfos::instance;
+  if (!l) return;
+  auto show = [](engine::Image* img, const engine::TemplateRef& slot) {
+    engine::GameObject* t = slot.get();
+    auto* r = t ? t->getComponent<engine::SpriteRenderer>() : nullptr;
+    if (img && r && r->sprite) img->sprite = r->sprite;
+  };
+  show(imgPrimary.get(), l->primaryWeapon);
+  show(imgSecondary.get(), l->secondaryWeapon);
+  show(imgItem.get(), l->item);
+  show(imgPerk.get(), l->perk);
+}
+
+engine::Sequence LoadoutButtonImages::refresh() {
+  for (;;) {
+    UpdateImages();
+    co_await engine::wait(REFRESH_SECONDS);
+  }
+}
+
+LoadoutHandler::~LoadoutHandler() {
+  if (instance == this) instance = nullptr;
+}
+
+void LoadoutHandler::awake() {
+  if (instance && instance != this) {
+    engine::Engine::instance().destroy(gameObject());
+    return;
+  }
+  instance = this;
+}
+
+void LoadoutHandler::start() {
+  if (engine::GameObject* o = infoOverlay.get()) o->setActive(false);
+}
+
+void LoadoutHandler::openLoadoutOverlay(engine::GameObject* button) {
+  if (button)
+    if (auto* back = button->getComponent<BackButtonListener>()) back->setEnabled(false);
+  if (engine::GameObject* o = infoOverlay.get()) {
+    o->setActive(false);
+    o->setActive(true);
+  }
+}
+
+void LoadoutHandler::openCharacterOverlay() {
+  if (engine::GameObject* o = charOverlay.get()) {
+    o->setActive(false);
+    o->setActive(true);
+  }
 }

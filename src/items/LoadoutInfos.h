@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
 
 class Item;
 
@@ -47,4 +48,56 @@ class LoadoutInfos : public engine::Component {
  private:
   static const engine::TemplateRef* catalogueEntry(const std::string& identifier);
   bool duplicate_ = false;
+};
+
+// The loadout shown in a menu: the picture of each slot's item, refreshed every 0.3 seconds.
+class LoadoutButtonImages : public engine::Component {
+  QUORK_COMPONENT(LoadoutButtonImages)
+ public:
+  static constexpr float REFRESH_SECONDS = 0.3f;
+  engine::Ref<engine::Image> imgPrimary;
+  engine::Ref<engine::Image> imgSecondary;
+  engine::Ref<engine::Image> imgItem;
+  engine::Ref<engine::Image> imgPerk;
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("imgPrimary", &LoadoutButtonImages::imgPrimary);
+    d.field("imgSecondary", &LoadoutButtonImages::imgSecondary);
+    d.field("imgItem", &LoadoutButtonImages::imgItem);
+    d.field("imgPerk", &LoadoutButtonImages::imgPerk);
+    d.op("UpdateImages", &LoadoutButtonImages::UpdateImages);
+  }
+  void onEnable() override { startSequence(refresh()); }
+  void onDisable() override { stopAllSequences(); }
+  // Each image shows its slot's item; an empty slot leaves its image as it is.
+  void UpdateImages();
+
+ private:
+  engine::Sequence refresh();
+};
+
+// Opens the loadout and character overlays of the menu.
+class LoadoutHandler : public engine::Component {
+  QUORK_COMPONENT(LoadoutHandler)
+ public:
+  static inline LoadoutHandler* instance = nullptr;
+  engine::Ref<engine::GameObject> infoOverlay;
+  engine::Ref<engine::GameObject> charOverlay;
+  engine::Ref<engine::Image> currentCharacterImage;
+
+  template <class D>
+  static void describe(D& d) {
+    d.field("infoOverlay", &LoadoutHandler::infoOverlay);
+    d.field("charOverlay", &LoadoutHandler::charOverlay);
+    d.field("currentCharacterImage", &LoadoutHandler::currentCharacterImage);
+    d.op("openLoadoutOverlay", &LoadoutHandler::openLoadoutOverlay);
+    d.op("openCharacterOverlay", &LoadoutHandler::openCharacterOverlay);
+  }
+  ~LoadoutHandler() override;
+  void awake() override;
+  void start() override;
+  // Switches off the back-key listener on the button's object and opens the overlay afresh.
+  void openLoadoutOverlay(engine::GameObject* button);
+  void openCharacterOverlay();
 };

@@ -11,6 +11,7 @@
 #include "game/ObjectiveKinds.h"
 #include "items/Item.h"
 #include "items/LoadoutInfos.h"
+#include "menus/ButtonHandler.h"
 #include "paths/PathToLevels.h"
 #include "persistence/SaveKeys.h"
 #include "stats/Statistik.h"
@@ -346,4 +347,24 @@ TEST_F(GameFixture, TheSavedLoadoutComesBackAndAnUnknownOneKeepsTheSlot) {
   l->primaryWeapon = eng->loadTemplate("Weapons/Minigun");
   l->SaveLoadout();
   EXPECT_EQ(store()->getValue<std::string>(LoadoutInfos::idPrimaryWeapon), "minigun");
+}
+
+TEST_F(GameFixture, HighlightingALevelOnTheMapBringsBackTheSavedLoadout) {
+  startGame();
+  store()->saveValue(LoadoutInfos::idPrimaryWeapon, std::string("shotgun"));
+  LoadoutInfos::instance->primaryWeapon = eng->loadTemplate("Weapons/Minigun");  // chosen in the shop, not saved
+  engine::GameObject* map = nullptr;
+  for (engine::GameObject* o : eng->allObjects(true))
+    if (o->path() == "/LevelSelect") map = o;
+  ASSERT_NE(map, nullptr);
+  map->setActive(true);
+  frames();
+  engine::GameObject* node = eng->find("/LevelSelect/Worldmap/Content/Levels/Level1");
+  ASSERT_NE(node, nullptr);
+  node->getComponent<ButtonHandler>()->setLevelHighlighted();
+  EXPECT_EQ(LoadoutInfos::instance->primaryWeapon.get()->getComponent<Item>()->identifier, "shotgun");
+  EXPECT_EQ(handler()->currentLevel.get(), node->getComponent<LevelInfo>()) << "the highlighted level is the current one";
+  engine::GameObject* panel = map->findChild("LevelInfoWindow");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeSelf()) << "its panel is shown";
 }

@@ -114,6 +114,11 @@ TEST_F(FlowScenario, TheGameOpensOnTheTitleScreenAndPlayLeadsToTheDesertMap) {
   EXPECT_EQ(textOf(std::string(kPanel) + "/SideObjective2"), "Don't take damage.");
   EXPECT_TRUE(shown(std::string(kPanel) + "/ButtonPlay"));
   EXPECT_FALSE(shown(std::string(kPanel) + "/LockedMessage"));
+  // The panel shows the loadout the level starts with.
+  auto* primary = get<engine::Image>(find(std::string(kPanel) + "/Loadout/SlotPrimary/Primary"));
+  ASSERT_NE(primary, nullptr);
+  ASSERT_NE(primary->sprite, nullptr);
+  EXPECT_EQ(primary->sprite->path, "Sprites/Weapons/fullauto_rifle");
 }
 
 TEST_F(FlowScenario, TheBackKeyLeavesTheMapForTheTitleAndTheOptionsForTheTitle) {
