@@ -107,6 +107,20 @@ void Collider2D::createFixtures(b2Body* body, const std::vector<const b2Shape*>&
     if (!fixture_) fixture_ = f;
     else extraFixtures_.push_back(f);
   }
+  // A collider that appears on a resting body (a trigger put down where the player stands) wakes it:
+  // Box2D tests no pair of which neither side is awake, so the body would not notice until it moved.
+  if (!body->IsEnabled() || (body->GetType() == b2_dynamicBody && body->IsAwake())) return;
+  struct Wake : b2QueryCallback {
+    b2Body* self = nullptr;
+    bool ReportFixture(b2Fixture* other) override {
+      b2Body* b = other->GetBody();
+      if (b != self && b->GetType() == b2_dynamicBody && !b->IsAwake()) b->SetAwake(true);
+      return true;
+    }
+  } wake;
+  wake.self = body;
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+    for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) body->GetWorld()->QueryAABB(&wake, f->GetAABB(i));
 }
 
 bool Collider2D::pieces(b2Body* body, std::vector<b2PolygonShape>& out) const {

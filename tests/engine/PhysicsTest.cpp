@@ -58,6 +58,17 @@ TEST_F(EngineTest, ASleepingBodyPutElsewhereFallsFromThere) {
   }
 }
 
+TEST_F(EngineTest, ATriggerPutDownOnASleepingBodyIsEnteredAtOnce) {
+  box("Ground", {0, -0.5f}, {20, 1}, false, "StaticCollision");
+  auto* crate = box("Crate", {0, 0.5f}, {1, 1}, true, "DynamicCollision");
+  frames(240);
+  ASSERT_FALSE(crate->getComponent<Rigidbody2D>()->isAwake());
+  auto* zone = box("Zone", {0, 0.5f}, {2, 2}, false, "Default", true);
+  auto* log = zone->addComponent<ContactLog>();
+  frames(2);
+  EXPECT_EQ(log->events, (std::vector<std::string>{"tenter Crate"}));
+}
+
 TEST_F(EngineTest, TriggersEnterStayAndExitAlsoWhenTheOtherColliderIsDisabledOrDestroyed) {
   auto* zone = box("Zone", {0, 0}, {4, 4}, false, "Default", true);
   auto* log = zone->addComponent<ContactLog>();
