@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/net/Http.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 
@@ -58,6 +59,7 @@ Engine::~Engine() {
   active_->roots.clear();
   persistent_->roots.clear();
   templates_.clear();
+  Http::shutdown();
   sequenceOrder_.clear();
   sequenceSlots_.clear();
   live_.clear();
@@ -1011,6 +1013,8 @@ void Engine::frame(float realDt) {
   inFrame_ = true;
   for (auto& h : hooks_)
     if (h.beforeFrame) h.beforeFrame();
+  // replies that arrived since the last frame reach their callbacks before any update
+  Http::poll();
   float dt = std::min(realDt, t.maximumDeltaTime) * t.timeScale;
   ++t.frameCount;
   t.unscaledDeltaTime = realDt;
