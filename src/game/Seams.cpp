@@ -1,6 +1,7 @@
 #include "game/Seams.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Log.h"
 
@@ -11,10 +12,9 @@ std::vector<const HookBase*>& registry() {
   return hooks;
 }
 
-// The seams: the hooks that stay empty until their feature is built, grouped by that feature.
-constexpr Seam kSeams[] = {
-    {"ZRCharacterController::applyPlayerModification", "weapon modifications"},
-};
+// The seams: the hooks that stay empty until their feature is built, grouped by that feature. None is
+// open now; a new one is added here as {"Class::hook", "feature"} and the array's size with it.
+constexpr std::array<Seam, 0> kSeams{};
 
 }  // namespace
 

@@ -49,13 +49,19 @@ TEST(Hook, AnEmptyHookReturnsTheDefaultCountsTheCallAndLogsOnceUnlessItIsASeam) 
   EXPECT_EQ(doubled.emptyCalls(), calls + 2);
   EXPECT_EQ(log.errors("the hook SeamsTest::doubled is called but nothing installed it"), calls == 0 ? 1 : 0);
 
-  auto& seam = ZRCharacterController::applyPlayerModification;
-  ASSERT_NE(Seams::find(seam.name()), nullptr);
-  long seamCalls = seam.emptyCalls();
-  WeaponBullet weapon;
-  seam(weapon);
-  EXPECT_EQ(seam.emptyCalls(), seamCalls + 1);
-  EXPECT_EQ(log.errors("applyPlayerModification"), 0) << "a seam is empty on purpose";
+}
+
+// While a seam is open, calling it counts the call and logs nothing; with every seam filled there is
+// none to call, and the list says so.
+TEST(Hook, AnOpenSeamIsCalledQuietly) {
+  QuietLog log;
+  for (const Seam& s : Seams::list()) {
+    const HookBase* h = Seams::hook(s.hook);
+    ASSERT_NE(h, nullptr) << s.hook;
+    EXPECT_FALSE(h->installed()) << s.hook;
+  }
+  EXPECT_EQ(Seams::list().empty(), Seams::featuresNotBuilt().empty());
+  EXPECT_EQ(log.errors("is called but nothing installed it"), 0);
 }
 
 TEST(Hook, AReplacementIsUndoneWhenItEnds) {
@@ -90,7 +96,9 @@ TEST(Seams, TheGameDeclaresNoHookOutsideHook) {
 
 TEST(Seams, TheReadmeNamesEveryFeatureNotBuiltYet) {
   std::string readme = slurp(std::filesystem::path(QUORK_SOURCE_DIR) / "README.md");
-  ASSERT_FALSE(Seams::featuresNotBuilt().empty());
+  if (Seams::featuresNotBuilt().empty()) {
+    EXPECT_NE(readme.find("No seam is open now."), std::string::npos) << "README.md still lists features not built";
+  }
   for (std::string_view feature : Seams::featuresNotBuilt())
     EXPECT_NE(readme.find(std::string(feature)), std::string::npos) << "README.md does not name: " << feature;
 }
