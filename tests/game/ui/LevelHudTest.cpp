@@ -27,3 +27,60 @@ TEST(UIAmmoHandler, ASecondaryChainsawOrInfiniteWeaponShowsInf) {
   EXPECT_EQ(UIAmmoHandler::secondaryText(&blaster), "inf");
   EXPECT_EQ(UIAmmoHandler::secondaryText(nullptr), "");
 }
+
+#include "engine/animation/Animator.h"
+#include "game/GameFixture.h"
+#include "game/IngameUIHandler.h"
+#include "game/LevelInfo.h"
+#include "game/Objective.h"
+
+namespace {
+
+// The overlay of a level, made from its template, under a level record with a main and a side objective.
+class OverlayTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    startGame();
+    handler()->levelType = ZRGameHandler::LEVELTYPE::LEVEL;
+    engine::GameObject* record = eng->createObject("Record");
+    main = record->addComponent<Objective>();
+    side = record->addComponent<Objective>();
+    level = record->addComponent<LevelInfo>();
+    level->mainObjective = main;
+    level->sideObjective1 = side;
+    handler()->currentLevel = level;
+    overlay = eng->instantiate(eng->loadTemplate("UI/IngameAndPauseGUI").get());
+    frames();
+  }
+  engine::Animator* animator() { return overlay->getComponent<engine::Animator>(); }
+  LevelInfo* level = nullptr;
+  Objective *main = nullptr, *side = nullptr;
+  engine::GameObject* overlay = nullptr;
+};
+
+TEST_F(OverlayTest, ASideObjectiveShowsItsBannerExceptInTheLegacyWorld) {
+  handler()->ObjectiveCompleted(side);
+  frames(2);
+  EXPECT_EQ(animator()->currentStateName(), "SideObjective");
+  EXPECT_EQ(overlay->getComponent<IngameUIHandler>()->textSideObjective->text, side->getDisplayName());
+
+  animator()->play("Playing");
+  level->worldID = 6;
+  handler()->ObjectiveCompleted(side);
+  frames(2);
+  EXPECT_EQ(animator()->currentStateName(), "Playing") << "no banner in the legacy world";
+}
+
+TEST_F(OverlayTest, TheMainObjectiveOpensTheCompleteScreenAndLocksThePause) {
+  handler()->ObjectiveCompleted(main);
+  frames(2);
+  EXPECT_EQ(animator()->currentStateName(), "Complete");
+  EXPECT_TRUE(animator()->getBool("LockPause"));
+  EXPECT_EQ(handler()->levelType, ZRGameHandler::LEVELTYPE::MENU);
+  animator()->setTrigger("TriggerPause");
+  frames(2);
+  EXPECT_EQ(animator()->currentStateName(), "Complete") << "no pause menu over the complete screen";
+}
+
+}  // namespace
