@@ -497,6 +497,24 @@ TEST_F(HudScenario, ASwitchChangesTheWeaponAndFlashesTheNotice) {
   EXPECT_EQ(c->CurrentWeapon(), c->getPrimaryWeapon());
 }
 
+// Every level has its display and its overlay, opened on its own or started from the map.
+TEST_F(HudScenario, EveryLevelHasTheDisplayAndTheOverlay) {
+  for (const char* level : {"Desert1", "Desert2", "Desert3", "Playground"}) {
+    SCOPED_TRACE(level);
+    open(level);
+    run(0.5);
+    EXPECT_TRUE(shown(HUD));
+    EXPECT_TRUE(shown(OVERLAY));
+    EXPECT_EQ(eng().findGameObjectsWithTag("Player").size(), 1u);
+    EXPECT_EQ(hearts().size(), size_t(hitpoints(player())));
+    int huds = 0;
+    for (engine::GameObject* o : eng().allObjects(true)) huds += o->name() == "GUIIngame(Clone)";
+    EXPECT_EQ(huds, 1) << "one display";
+    openPauseByClick();
+    EXPECT_TRUE(shown(path(OVERLAY, "PauseCanvas/PauseMenu")));
+  }
+}
+
 // A power-up walked into shows its name and description on a banner for a few seconds.
 TEST_F(HudScenario, APowerUpTakenShowsItsBanner) {
   open("Desert1");
