@@ -11,7 +11,9 @@
 #include "game/ObjectiveKinds.h"
 #include "items/Item.h"
 #include "items/LoadoutInfos.h"
+#include "engine/ui/Canvas.h"
 #include "menus/ButtonHandler.h"
+#include "menus/MainUIHandler.h"
 #include "paths/PathToLevels.h"
 #include "persistence/SaveKeys.h"
 #include "stats/Statistik.h"
@@ -367,4 +369,23 @@ TEST_F(GameFixture, HighlightingALevelOnTheMapBringsBackTheSavedLoadout) {
   engine::GameObject* panel = map->findChild("LevelInfoWindow");
   ASSERT_NE(panel, nullptr);
   EXPECT_TRUE(panel->activeSelf()) << "its panel is shown";
+}
+
+TEST_F(GameFixture, APopupFadesInOverTheMapStaysItsTimeAndGoes) {
+  startGame();
+  engine::GameObject* map = nullptr;
+  for (engine::GameObject* o : eng->allObjects(true))
+    if (o->path() == "/LevelSelect") map = o;
+  ASSERT_NE(map, nullptr);
+  map->setActive(true);
+  frames();
+  MainUIHandler::instance->showPopup(0.5f, "Press again to confirm save!");
+  engine::GameObject* popup = map->findChild("Popup(Clone)");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->findChild("Text")->getComponent<engine::Text>()->text, "Press again to confirm save!");
+  auto* group = popup->getComponent<engine::CanvasGroup>();
+  frames(30);
+  EXPECT_FLOAT_EQ(group->alpha, 1) << "faded in within a third of a second";
+  frames(60);
+  EXPECT_FALSE(map->findChild("Popup(Clone)")) << "gone after its time and the fade out";
 }

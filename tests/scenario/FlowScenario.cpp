@@ -216,6 +216,10 @@ TEST_F(FlowScenario, Desert1StartsFromTheMapWithTheLoadoutAndItsCompletionOpensT
   EXPECT_TRUE(isColour(dotColour("Level1"), 0, 1, 0)) << "and so is its path";
   EXPECT_TRUE(isColour(nodeColour("Level2"), 1, 0.922f, 0.016f)) << "the second level is open";
   EXPECT_EQ(stats().totalLevelsCompleted(), 1);
+  auto* flagStar = get<engine::Image>(find(std::string(kLevels) + "/Level1/Image/Flag/Star1"));
+  ASSERT_NE(flagStar, nullptr);
+  ASSERT_NE(flagStar->sprite, nullptr);
+  EXPECT_EQ(flagStar->sprite->path, "Sprites/UI/star") << "the node's flag shows the star won";
 
   // The save file holds the stars and the cash: the next start of the game reads them.
   open("Menu", 1, "", true);
