@@ -220,6 +220,14 @@ TEST_F(FlowScenario, Desert1StartsFromTheMapWithTheLoadoutAndItsCompletionOpensT
   ASSERT_NE(flagStar, nullptr);
   ASSERT_NE(flagStar->sprite, nullptr);
   EXPECT_EQ(flagStar->sprite->path, "Sprites/UI/star") << "the node's flag shows the star won";
+  // and on into the second level
+  ASSERT_TRUE(click(std::string(kLevels) + "/Level2"));
+  run(0.2);
+  ASSERT_TRUE(click(std::string(kPanel) + "/ButtonPlay"));
+  run(0.5);
+  EXPECT_EQ(sceneName(), "Desert2");
+  ASSERT_TRUE(ZRGameHandler::instance->currentLevel);
+  EXPECT_EQ(ZRGameHandler::instance->currentLevel->enemies, 11) << "the second level's record counted its enemies";
 
   // The save file holds the stars and the cash: the next start of the game reads them.
   open("Menu", 1, "", true);
