@@ -78,7 +78,8 @@ std::string usageText() {
          "  --help             show this text\n"
          "  --version          show the version\n"
          "\n"
-         "Input script: one action a line, T in seconds of game time; lines starting with # are comments.\n"
+         "Input script: one action a line, T in seconds of real time since the start (it runs on while the game\n"
+         "is paused); lines starting with # are comments.\n"
          "  T press NAME            hold button NAME (Jump, Fire1, Fire2, SwitchWeapon, ...; an on-screen\n"
          "                          button of that name is held by a finger too)\n"
          "  T release NAME          let go of button NAME\n"
@@ -296,8 +297,8 @@ struct InputRecorder {
     std::snprintf(s, sizeof s, "%.9g", v);
     return s;
   }
-  // The length of the frame that has just ended, once it is known: on a change, and for every frame
-  // while game time stands still.
+  // The length of the frame that has just ended, once it is known: on a change, and for every frame of
+  // zero length.
   void frameEnded() {
     if (frameStart < 0) return;
     double length = Time::state().unscaledDeltaTime;
@@ -332,7 +333,7 @@ struct InputRecorder {
     if (muted) return;
     glm::ivec2 size = UiInput::screenSize();
     double fx = size.x > 0 ? double(x) / size.x : 0, fy = size.y > 0 ? double(y) / size.y : 0;
-    lines += time(Time::state().frameTime) + " touch " + std::to_string(id) + " " + number(fx) + " " + number(fy) +
+    lines += time(Time::state().unscaledTime) + " touch " + std::to_string(id) + " " + number(fx) + " " + number(fy) +
              (down ? " down\n" : " up\n");
   }
   void click(double now, const std::string& path) { lines += time(now) + " click " + path + "\n"; }
@@ -386,7 +387,7 @@ Session::Session(const RunOptions& options) : options_(options) {
   InputRecorder* recorder = recorder_.get();
   engine.frameHooks().insert(engine.frameHooks().begin(),
                              Engine::FrameHooks{[player, recorder, &engine] {
-                                                  double now = Time::state().frameTime;
+                                                  double now = Time::state().unscaledTime;
                                                   if (recorder) recorder->muted = true;
                                                   for (auto& a : player->apply(engine, now)) {
                                                     if (a.verb == "click") {
@@ -426,8 +427,8 @@ Session::~Session() {
 
 double Session::frameLength() {
   // The recorded length in force at this frame's start: lines before it set it, and of several lines
-  // at exactly this time (frames while game time stood still) each frame takes the next.
-  double now = Time::state().frameTime;
+  // at exactly this time (frames of zero length) each frame takes the next.
+  double now = Time::state().unscaledTime;
   while (nextLength_ < frameLengths_.size() && frameLengths_[nextLength_].first < now - 1e-9)
     currentLength_ = frameLengths_[nextLength_++].second;
   if (nextLength_ < frameLengths_.size() && frameLengths_[nextLength_].first <= now + 1e-9)

@@ -34,3 +34,22 @@ TEST_F(Scenario, Desert1FirstRiflemanHurtsAPlayerWhoWalksUpToIt) {
   });
   EXPECT_TRUE(hurt);
 }
+
+// A script keeps its own clock while the game is paused: it can pause the level, wait and resume it.
+TEST_F(Scenario, AnInputScriptPausesTheLevelAndResumesIt) {
+  open("Desert1", 1, "desert1_pause_resume.txt");
+  run(1.1);
+  engine::GameObject* p = player();
+  ASSERT_NE(p, nullptr);
+  run(0.5);
+  EXPECT_EQ(engine::Time::timeScale(), 0) << "paused by the Escape key";
+  float pausedAt = position(p).x;
+  double gameTime = engine::Time::timeAsDouble();
+  run(1.0);
+  EXPECT_EQ(position(p).x, pausedAt);
+  EXPECT_EQ(engine::Time::timeAsDouble(), gameTime) << "game time stands still";
+  run(1.0);  // the click on resume comes at 3.0 s of the script's clock
+  EXPECT_EQ(engine::Time::timeScale(), 1);
+  run(1.2);
+  EXPECT_GT(position(p).x, pausedAt + 2) << "running again after the resume";
+}
