@@ -632,6 +632,11 @@ def main():
     sounds["Music/track1"] = track1()
     sounds["Music/loadout"] = loadout()
     sounds["Music/warehouse"] = warehouse()
+    import sounds_bosses
+    for name, x in sounds_bosses.make(sys.modules[__name__]).items():
+        if not name.startswith("Music/") and not name.endswith("_fire"):
+            fade_out(x, 0.006)
+        sounds[name] = x
     total = 0
     for name in sorted(sounds):
         path = os.path.join(out_dir, name + ".wav")

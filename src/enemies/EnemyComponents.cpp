@@ -13,6 +13,9 @@
 #include "enemies/AiMoveToEnemy.h"
 #include "enemies/AiRotateToEnemy.h"
 #include "enemies/AiShootAtEnemy.h"
+#include "enemies/BossHPBar.h"
+#include "enemies/BossMegagunMan.h"
+#include "enemies/BossMegarocketman.h"
 #include "enemies/EntitySpawner.h"
 #include "enemies/ExclamationMark.h"
 #include "enemies/Hostage.h"
@@ -38,3 +41,8 @@ QUORK_REGISTER_COMPONENT(AIShieldman);
 QUORK_REGISTER_COMPONENT(EntitySpawner);
 QUORK_REGISTER_COMPONENT(Hostage);
 QUORK_REGISTER_COMPONENT(HostageCage);
+QUORK_REGISTER_COMPONENT(BossHPBar);
+QUORK_REGISTER_COMPONENT(BossMegagunMan);
+QUORK_REGISTER_COMPONENT(BossMegarocketman);
+QUORK_REGISTER_COMPONENT(BossMegarocketmanKnockback);
+QUORK_REGISTER_COMPONENT(RigOffset);

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import draw_bosses  # noqa: E402
 import draw_characters  # noqa: E402
 import draw_items  # noqa: E402
 import draw_pickups  # noqa: E402
@@ -35,10 +36,11 @@ def sheets():
         "Backgrounds": draw_world.backgrounds(),
         "UI": draw_items.ui(),
         "Pickups": draw_pickups.sheet(),
+        "Bosses": draw_bosses.sheet(),
     }
 
 
-OWNED = ["Sandbox", "Player", "Weapons", "Enemies", "Props", "Effects", "Desert", "Backgrounds", "UI", "Pickups"]
+OWNED = ["Sandbox", "Player", "Weapons", "Enemies", "Props", "Effects", "Desert", "Backgrounds", "UI", "Pickups", "Bosses"]
 
 
 def main():

@@ -33,7 +33,7 @@ TEST(WeaponRackRun, EveryPressHandsOverTheNextWeaponAndWrapsAround) {
   const json* rack = nullptr;
   for (const json& o : dump["objects"])
     for (const json& c : o["components"])
-      if (c["type"] == "WeaponRack") rack = &c;
+      if (c["type"] == "WeaponRack" && c["button"] == "WeaponRack") rack = &c;
   ASSERT_NE(rack, nullptr);
   ASSERT_EQ((*rack)["weapons"].size(), 13u);
   EXPECT_EQ((*rack)["nextWeapon"], 2);  // fifteen presses: round once, then the first two again

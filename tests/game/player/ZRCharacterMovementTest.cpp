@@ -284,13 +284,13 @@ TEST_F(PlayerMovement, RidesTheMovingPlatform) {
 
 TEST_F(PlayerMovement, GroundAndPlatformAtOnceIsWalkingButCarried) {
   openPlayground();
-  // solid ground up to x = 102, and a platform from there sliding left under it
-  makeBlock("FarGround", "StaticCollision", {96, -0.5f}, {12, 1});
-  engine::GameObject* p = makeBlock("Conveyor", "MovePlatform", {106.5f, -0.5f}, {9, 1});
+  // out past the level's far wall: solid ground up to x = 402, and a platform from there sliding left under it
+  makeBlock("FarGround", "StaticCollision", {396, -0.5f}, {12, 1});
+  engine::GameObject* p = makeBlock("Conveyor", "MovePlatform", {406.5f, -0.5f}, {9, 1});
   auto* prb = p->addComponent<engine::Rigidbody2D>();
   prb->setBodyType(engine::RigidbodyType2D::Kinematic);
   prb->setVelocity({-1, 0});
-  place({102, 0.02f});
+  place({402, 0.02f});
   steps(3);
   EXPECT_EQ(mv->physicsState, PS::PHYS_Walking);
   EXPECT_EQ(mv->currentPlatform.get(), prb);
@@ -331,9 +331,10 @@ class CharacterActivity : public PlayerFixture {};
 
 TEST_F(CharacterActivity, FarCharactersAtRestFreezeFallingOnesLandFirst) {
   openPlayground();
-  makeBlock("FarGround", "StaticCollision", {80, -0.5f}, {20, 1});
-  engine::GameObject* resting = makeCharacter("Resting", {74, 0});
-  engine::GameObject* falling = makeCharacter("Falling", {86, 6});
+  // out past the level's far wall
+  makeBlock("FarGround", "StaticCollision", {380, -0.5f}, {20, 1});
+  engine::GameObject* resting = makeCharacter("Resting", {374, 0});
+  engine::GameObject* falling = makeCharacter("Falling", {386, 6});
   falling->getComponent<engine::Rigidbody2D>()->setVelocity({0, -1});
   engine::GameObject* near = makeCharacter("Near", {-7, 0});
   auto constraints = [](engine::GameObject* o) { return o->getComponent<engine::Rigidbody2D>()->getConstraints(); };
@@ -347,7 +348,7 @@ TEST_F(CharacterActivity, FarCharactersAtRestFreezeFallingOnesLandFirst) {
   EXPECT_NEAR(falling->transform().position().y, 0, 0.05f);
   EXPECT_EQ(constraints(falling), engine::FreezeAll);
   EXPECT_EQ(constraints(near), engine::FreezeRotation);
-  EXPECT_NEAR(resting->transform().position().x, 74, 1e-4f);
+  EXPECT_NEAR(resting->transform().position().x, 374, 1e-4f);
 
   eng->destroy(playerObject);
   steps(3);

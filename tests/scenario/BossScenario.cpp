@@ -1,0 +1,279 @@
+// The two boss fights in the Playground's arenas, played with the rack's weapons: each boss wakes when
+// the player comes within reach and not before, runs its phases, hurts a player who stands in its line
+// of fire, falls idle when the player leaves and goes on when the player comes back; the boss bar shows
+// the boss's name, shrinks with every hit and goes at the boss's death; the music changes for the fight.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+#include "combat/Death.h"
+#include "combat/Weapon.h"
+#include "enemies/BossHPBar.h"
+#include "enemies/BossMegagunMan.h"
+#include "enemies/BossMegarocketman.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ZRGameHandler.h"
+#include "player/ZRCharacterMovement.h"
+#include "stats/Statistik.h"
+
+namespace {
+
+constexpr float kRackX = 61;        // the weapon rack, where its button puts the player
+constexpr float kPastStands = 66.5f;  // just past the shooting range
+constexpr float kOutOfReach = 68.5f;  // 11.5 units in front of the Megagun Man, who wakes within 11
+constexpr float kInFront = 71;        // 9 units in front of him, in the line of his gun
+constexpr float kBossRackX = 93;      // the second rack, 12 units in front of the Megarocket Man
+constexpr int kSpecialWeapon = 12;  // presses of the rack to the strongest of its list
+
+class BossScenario : public Scenario {
+ protected:
+  // The Playground with the player at the weapon rack holding the rack's `presses`-th weapon.
+  void openAtRack(uint64_t seed, int presses = 1, const std::string& button = "WeaponRack") {
+    open("Playground", seed);
+    run(0.5);
+    for (int i = 0; i < presses; ++i) {
+      hold(button);
+      frames(1);
+      release(button);
+      frames(1);
+    }
+    run(1.0);  // the weapon's equip time
+  }
+
+  engine::GameObject* megagun() { return find("MegagunMan"); }
+  engine::GameObject* megarocket() { return find("MegarocketRig/Megarocketman"); }
+
+  BossHPBar* bar() {
+    ZRGameHandler* h = ZRGameHandler::instance;
+    return h ? dynamic_cast<BossHPBar*>(h->bossHPBar.get()) : nullptr;
+  }
+  bool barShown() { return bar() && bar()->shown(); }
+  std::string barName() {
+    engine::Text* t = bar() ? bar()->textName.get() : nullptr;
+    return t ? t->text : "";
+  }
+  float barWidth() {
+    auto* r = bar() ? bar()->getComponent<engine::RectTransform>() : nullptr;
+    return r ? r->sizeDelta.x : -1;
+  }
+  std::string music() {
+    ZRGameHandler* h = ZRGameHandler::instance;
+    engine::AudioSource* m = h ? h->mainSource.get() : nullptr;
+    return m && m->clip ? m->clip->file : "";
+  }
+  bool fightMusic() { return music().find("Music/boss") != std::string::npos; }
+  int count(const std::string& name) {
+    int n = 0;
+    for (engine::GameObject* o : eng().allObjects())
+      if (o->name().rfind(name, 0) == 0) ++n;
+    return n;
+  }
+  float px() { return position(player()).x; }
+
+  // Walks the player until it stands at `x` (within a quarter unit), at most `seconds`, jumping over
+  // whatever stops it (the shooting range's stands).
+  bool walkTo(float x, double seconds = 6, const std::function<void()>& eachFrame = {}) {
+    int stuck = 0;
+    bool there = runUntil(seconds, [&] {
+      if (eachFrame) eachFrame();
+      engine::GameObject* p = player();
+      if (!p) return false;
+      float d = x - px();
+      auto* rb = get<engine::Rigidbody2D>(p);
+      bool onGround = rb && std::fabs(rb->velocity().y) < 0.05f;
+      if (std::fabs(d) < 0.25f && onGround) return true;
+      // full speed, braking in time to stop at the spot
+      float want = std::clamp(d * 2.5f, -6.0f, 6.0f);
+      float v = rb ? rb->velocity().x : 0;
+      axis("Horizontal", std::fabs(d) < 0.25f ? 0.0f : std::clamp((want - v) * 0.5f, -1.0f, 1.0f));
+      stuck = rb && std::fabs(rb->velocity().x) < 0.5f && std::fabs(d) >= 0.25f ? stuck + 1 : 0;
+      hold("Jump", stuck > 6);
+      return false;
+    });
+    axis("Horizontal", 0);
+    release("Jump");
+    run(0.2);
+    return there;
+  }
+  // Turns the player to face `right` without moving it noticeably.
+  void face(bool right) {
+    axis("Horizontal", right ? 1.0f : -1.0f);
+    frames(1);
+    axis("Horizontal", 0);
+    run(0.1);
+  }
+};
+
+// ---- Megagun Man ----
+
+TEST_F(BossScenario, MegagunManSleepsWhileThePlayerIsAtTheRackAndWakesWhenItComesNear) {
+  openAtRack(1);
+  engine::Ref<engine::GameObject> boss = megagun();
+  ASSERT_TRUE(boss);
+  auto* b = get<BossMegagunMan>(boss.get());
+  ASSERT_NE(b, nullptr);
+  const std::string levelMusic = music();
+  const float full = hitpoints(player());
+  // at the rack and just out of reach: asleep for a long time
+  auto asleep = [&] {
+    EXPECT_FALSE(b->currentlyOn) << "player at " << position(player()).x << ", " << position(player()).y;
+    EXPECT_FALSE(barShown());
+  };
+  runUntil(5, [&] { return asleep(), false; });
+  ASSERT_TRUE(walkTo(kPastStands, 6, asleep));
+  ASSERT_TRUE(walkTo(kOutOfReach, 6, asleep));
+  runUntil(10, [&] { return asleep(), false; });
+  EXPECT_EQ(count("MegagunBullet"), 0);
+  EXPECT_EQ(hitpoints(player()), full);
+  EXPECT_EQ(music(), levelMusic);
+  // a step closer: within 11 units it wakes, shows its bar and its name, and the music changes
+  ASSERT_TRUE(walkTo(kOutOfReach + 1));
+  EXPECT_TRUE(b->currentlyOn);
+  EXPECT_TRUE(barShown());
+  EXPECT_EQ(barName(), "Megagun Man");
+  EXPECT_TRUE(fightMusic()) << music();
+  EXPECT_NEAR(barWidth(), bar()->width, 1e-3f) << "a full bar";
+}
+
+TEST_F(BossScenario, MegagunManWarnsThenSpraysThenThrowsAndHurtsAPlayerStandingInFront) {
+  openAtRack(2);
+  engine::Ref<engine::GameObject> boss = megagun();
+  auto* b = get<BossMegagunMan>(boss.get());
+  auto* sprite = get<engine::SpriteRenderer>(boss.get());
+  ASSERT_TRUE(b && sprite);
+  double woke = -1;
+  ASSERT_TRUE(walkTo(kInFront, 6, [&] {
+    if (woke < 0 && b->currentlyOn) woke = now();
+  }));
+  ASSERT_TRUE(b->currentlyOn);
+  const float full = hitpoints(player());
+  double firstRed = -1, firstBullet = -1, firstBomb = -1, firstHurt = -1;
+  bool shookCamera = false;
+  engine::Camera* cam = eng().mainCamera();
+  glm::vec3 camBefore = cam->transform().position();
+  runUntil(60, [&] {
+    double t = now() - woke;
+    if (firstRed < 0 && sprite->color.g < 0.5f) firstRed = t;
+    if (firstBullet < 0 && count("MegagunBullet") > 0) firstBullet = t;
+    if (firstBomb < 0 && count("MegagunBomb") > 0) firstBomb = t;
+    if (firstHurt < 0 && hitpoints(player()) < full) firstHurt = t;
+    glm::vec3 c = cam->transform().position();
+    if (count("MegagunBullet") > 0 && glm::length(c - camBefore) > 1e-3f) shookCamera = true;
+    camBefore = c;
+    return firstRed >= 0 && firstBullet >= 0 && firstBomb >= 0 && firstHurt >= 0 && shookCamera;
+  });
+  EXPECT_NEAR(firstRed, 2.0, 0.1) << "the warning flash comes 2 s after the wake-up";
+  EXPECT_GE(firstBullet - firstRed, 1.4) << "the spray comes at least 1.4 s after the warning starts";
+  EXPECT_LT(firstBullet - firstRed, 1.7);
+  EXPECT_GT(firstBomb, 0) << "the throwing phase comes within a minute";
+  EXPECT_GT(firstHurt, 0) << "a player standing in front is hurt";
+  EXPECT_TRUE(shookCamera) << "the camera shakes with the spray";
+  EXPECT_TRUE(player() && hitpoints(player()) < full);
+}
+
+TEST_F(BossScenario, MegagunManFallsIdleWhenThePlayerLeavesAndStartsAfreshOnItsReturn) {
+  openAtRack(3);
+  engine::Ref<engine::GameObject> boss = megagun();
+  auto* b = get<BossMegagunMan>(boss.get());
+  auto* sprite = get<engine::SpriteRenderer>(boss.get());
+  ASSERT_TRUE(b && sprite);
+  const std::string levelMusic = music();
+  ASSERT_TRUE(walkTo(kInFront));
+  ASSERT_TRUE(b->currentlyOn);
+  run(0.5);
+  // back out of reach before the first warning: the fight stops, the bar and the fight music go
+  ASSERT_TRUE(walkTo(kOutOfReach));
+  EXPECT_FALSE(b->currentlyOn);
+  EXPECT_FALSE(barShown());
+  EXPECT_EQ(music(), levelMusic);
+  runUntil(12, [&] {
+    EXPECT_GT(sprite->color.g, 0.5f) << "no warning while the player is away";
+    EXPECT_EQ(b->phase(), 0);
+    return false;
+  });
+  EXPECT_EQ(count("MegagunBullet"), 0);
+  EXPECT_EQ(count("MegagunBomb"), 0);
+  // back in: the fight resumes with fresh timers, the first warning 2 s after this wake-up
+  double woke = -1;
+  ASSERT_TRUE(walkTo(kInFront, 6, [&] {
+    if (woke < 0 && b->currentlyOn) woke = now();
+  }));
+  ASSERT_TRUE(b->currentlyOn);
+  EXPECT_TRUE(barShown());
+  EXPECT_TRUE(fightMusic());
+  ASSERT_TRUE(runUntil(5, [&] { return sprite->color.g < 0.5f; }));
+  EXPECT_NEAR(now() - woke, 2.0, 0.1) << "the first warning comes 2 s after this wake-up";
+  ASSERT_TRUE(runUntil(3, [&] { return count("MegagunBullet") > 0; }));
+}
+
+// A scripted player kills the Megagun Man with the rack's strongest weapon: it fires from 9 units off
+// and steps back out of reach whenever the warning flashes, so the spray finds nobody; every hit shrinks
+// the bar and flashes it, and the bar goes with the boss.
+TEST_F(BossScenario, APlayerWhoStepsBackAtEveryWarningKillsMegagunManAndTheBarGoesWithIt) {
+  openAtRack(4, kSpecialWeapon);
+  engine::Ref<engine::GameObject> boss = megagun();
+  auto* sprite = get<engine::SpriteRenderer>(boss.get());
+  auto* hp = get<Hitpoints>(boss.get());
+  ASSERT_TRUE(sprite && hp);
+  ZRGameHandler* h = ZRGameHandler::instance;
+  ASSERT_NE(h, nullptr);
+  const int killedBefore = h->statistikObject->bossesKilled;
+  int hits = 0, seen = 0, flashed = 0, dropped = 0;
+  float lastWidth = 0;
+  engine::ScopedConnection watch = hp->HitEvent.connect([&](Hitpoints*, const HitpointsEventArgs&) { ++hits; });
+  bool dead = false, warned = false;
+  auto watchFight = [&] {
+    if (!boss) {
+      dead = true;
+      return;
+    }
+    if (sprite->color.g < 0.5f) warned = true;
+    if (hits > seen) {
+      // every hit shows: the bar is shorter and, unless it was the last, white for a moment
+      seen = hits;
+      if (barWidth() < lastWidth) ++dropped;
+      engine::Image* fill = bar() ? bar()->img.get() : nullptr;
+      if (fill && fill->color.g > 0.9f) ++flashed;
+    }
+    lastWidth = barWidth();
+  };
+  ASSERT_TRUE(walkTo(kOutOfReach, 6, watchFight));
+  for (int round = 0; round < 12 && !dead; ++round) {
+    warned = false;
+    // an empty gun goes back to the rack for the next weapon of its list
+    auto* controller = get<ZRCharacterController>(player());
+    if (Weapon* w = controller ? controller->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
+      tap("WeaponRack", 0.05);
+      run(1.0);
+    }
+    ASSERT_TRUE(walkTo(kInFront, 6, watchFight));
+    face(true);
+    ASSERT_TRUE(barShown());
+    EXPECT_EQ(barName(), "Megagun Man");
+    hold("Fire1");
+    runUntil(8, [&] { return watchFight(), dead || warned; });
+    release("Fire1");
+    if (dead) break;
+    ASSERT_TRUE(walkTo(kOutOfReach, 2, watchFight)) << "out of reach before the spray";
+    EXPECT_FALSE(barShown());
+  }
+  ASSERT_TRUE(dead) << "the boss has " << (boss ? hitpoints(boss.get()) : 0) << " left";
+  frames(1);
+  EXPECT_GT(hits, 10);
+  EXPECT_GE(dropped, hits - 1) << "the bar drops with every hit before the killing one, which takes the boss away";
+  EXPECT_GE(flashed, hits - 1) << "and flashes on all but the killing one";
+  EXPECT_FALSE(barShown()) << "the bar goes with the boss";
+  EXPECT_EQ(h->statistikObject->bossesKilled, killedBefore + 1);
+  EXPECT_FALSE(fightMusic());
+  EXPECT_GT(hitpoints(player()), 3) << "the spray found nobody";
+}
+
+}  // namespace
