@@ -200,7 +200,9 @@ void Collider2D::rebuild() {
 }
 
 bool Collider2D::buildShape(b2Body* body, const glm::mat4*, b2Shape*& out, char* storage) const {
-  std::vector<glm::vec2> pts;
+  // lists that keep their storage: a moved collider builds its shape again every step
+  static std::vector<glm::vec2> pts;
+  pts.clear();
   bool circle = false;
   glm::vec2 center{0};
   float radius = 0;
@@ -228,7 +230,8 @@ bool Collider2D::buildShape(b2Body* body, const glm::mat4*, b2Shape*& out, char*
     self.builtRadius_ = r;
     return true;
   }
-  std::vector<b2Vec2> v;
+  static std::vector<b2Vec2> v;
+  v.clear();
   glm::vec2 lo(1e30f), hi(-1e30f);
   for (auto& p : pts) {
     glm::vec2 q = apply(p);

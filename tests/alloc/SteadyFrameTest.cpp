@@ -1,0 +1,96 @@
+// A guard on the steady frame: this test program counts every heap allocation (it replaces the global
+// operator new), plays "Desert1" once to warm it up, then from the start again with the player running
+// right, and checks that the frames that make no object and play no sound (the headless audio back end
+// keeps a record of what plays) allocate nothing, but for a list now and then growing to a new size.
+// The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/runner/Runner.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace {
+bool counting = false;
+long allocations = 0;
+// A place to stop at in a debugger to see where a counted allocation comes from.
+[[gnu::noinline]] void countedAllocation() { asm volatile(""); }
+void* allocate(std::size_t n) {
+  if (counting) {
+    ++allocations;
+    countedAllocation();
+  }
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace {
+
+TEST(SteadyFrame, Desert1RunningAllocatesNothingInFramesThatMakeNoObjectAndPlayNoSound) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build has its own allocator";
+#endif
+  std::string dir = (std::filesystem::temp_directory_path() / "quork-alloc-test").string();
+  std::filesystem::remove_all(dir);
+  engine::RunOptions o;
+  o.headless = true;
+  o.scene = "Desert1";
+  o.seed = 1;
+  o.dataDir = dir;
+  o.echoLog = false;
+  {
+    engine::Session session(o);
+    engine::Input::setAxis("Horizontal", 1);
+    auto frame = [&] {
+      session.frame();
+      (void)engine::collectUiDrawList(1280, 720).size();
+    };
+    for (int i = 0; i < 300; ++i) frame();
+    session.engine().loadSceneNow("Desert1");
+    for (int i = 0; i < 180; ++i) frame();
+    int quiet = 0, allocating = 0;
+    long worst = 0;
+    for (int i = 0; i < 120; ++i) {
+      uint64_t serial = engine::Object().serial();
+      engine::AudioSystem::instance().clearRecord();
+      long before = allocations;
+      counting = true;
+      frame();
+      counting = false;
+      long n = allocations - before;
+      bool madeObjects = engine::Object().serial() != serial + 1;
+      bool sound = !engine::AudioSystem::instance().record().empty();
+      if (madeObjects || sound) continue;
+      ++quiet;
+      if (n > 0) ++allocating;
+      worst = std::max(worst, n);
+    }
+    engine::Input::setAxis("Horizontal", 0);
+    EXPECT_GT(quiet, 60) << "most frames of the stretch make no object and play no sound";
+    // a list meeting a size it never had before still grows now and then; anything that allocates in
+    // every frame shows as most of the frames
+    EXPECT_LE(allocating, quiet / 10) << "of " << quiet << " quiet frames; the most in one was " << worst;
+    EXPECT_LE(worst, 4);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
