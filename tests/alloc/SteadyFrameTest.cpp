@@ -20,6 +20,10 @@
 namespace {
 bool counting = false;
 long allocations = 0;
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
 // A place to stop at in a debugger to see where a counted allocation comes from.
 [[gnu::noinline]] void countedAllocation() { asm volatile(""); }
 void* allocate(std::size_t n) {
@@ -33,7 +37,6 @@ void* allocate(std::size_t n) {
 }
 }  // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t n) { return allocate(n); }
 void* operator new[](std::size_t n) { return allocate(n); }
 void operator delete(void* p) noexcept { std::free(p); }
