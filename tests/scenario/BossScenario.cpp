@@ -105,8 +105,9 @@ class BossScenario : public Scenario {
   }
   // Turns the player to face `right` without moving it noticeably.
   void face(bool right) {
+    auto* c = get<ZRCharacterController>(player());
     axis("Horizontal", right ? 1.0f : -1.0f);
-    frames(1);
+    runUntil(0.5, [&] { return c && c->left != right; });
     axis("Horizontal", 0);
     run(0.1);
   }
@@ -274,6 +275,158 @@ TEST_F(BossScenario, APlayerWhoStepsBackAtEveryWarningKillsMegagunManAndTheBarGo
   EXPECT_EQ(h->statistikObject->bossesKilled, killedBefore + 1);
   EXPECT_FALSE(fightMusic());
   EXPECT_GT(hitpoints(player()), 3) << "the spray found nobody";
+}
+
+// ---- Megarocket Man ----
+
+constexpr int kInfiniteBlaster = 11;  // presses of a rack to its blaster of endless ammunition
+
+TEST_F(BossScenario, MegarocketManShowsItsBarAndFiresOnlyAtAPlayerWithinReach) {
+  openAtRack(5);
+  engine::Ref<engine::GameObject> boss = megarocket();
+  ASSERT_TRUE(boss);
+  const std::string levelMusic = music();
+  // at the rack, far off: no bar, no rockets
+  runUntil(10, [&] {
+    EXPECT_FALSE(barShown());
+    EXPECT_EQ(count("MegarocketRocket"), 0);
+    return false;
+  });
+  EXPECT_EQ(music(), levelMusic);
+  // the second rack puts the player 12 units in front of it: the bar comes up with its name, the
+  // music changes, and rockets rain on a player who stands still
+  tap("BossRack", 0.05);
+  frames(2);
+  EXPECT_TRUE(barShown());
+  EXPECT_EQ(barName(), "Megarocketman");
+  EXPECT_TRUE(fightMusic());
+  const float full = hitpoints(player());
+  EXPECT_TRUE(runUntil(2, [&] { return count("MegarocketRocket") > 0; }));
+  EXPECT_TRUE(runUntil(15, [&] { return !player() || hitpoints(player()) < full; })) << "a standing player is hurt";
+}
+
+TEST_F(BossScenario, MegarocketManHoldsItsFireWhileThePlayerIsAwayAndResumesOnItsReturn) {
+  openAtRack(6, 1, "BossRack");
+  ASSERT_TRUE(barShown());
+  ASSERT_TRUE(runUntil(2, [&] { return count("MegarocketRocket") > 0; }));
+  // four steps back, out of its 15 units: the rockets in the air burst and no more come
+  ASSERT_TRUE(walkTo(kBossRackX - 4));
+  run(3);
+  runUntil(6, [&] {
+    EXPECT_EQ(count("MegarocketRocket"), 0);
+    return false;
+  });
+  EXPECT_TRUE(barShown()) << "the bar stays while the player is within 25 units";
+  // at the first rack, far off, the bar and the fight music go
+  tap("WeaponRack", 0.05);
+  frames(2);
+  EXPECT_FALSE(barShown());
+  EXPECT_FALSE(fightMusic());
+  // back in front of it: bar, music and rockets again
+  tap("BossRack", 0.05);
+  frames(2);
+  EXPECT_TRUE(barShown());
+  EXPECT_EQ(barName(), "Megarocketman");
+  EXPECT_TRUE(fightMusic());
+  EXPECT_TRUE(runUntil(2, [&] { return count("MegarocketRocket") > 0; }));
+}
+
+TEST_F(BossScenario, ThePlayerWhoWalksIntoMegarocketManIsThrownBackAndStunned) {
+  openAtRack(7, 1, "BossRack");
+  engine::Ref<engine::GameObject> boss = megarocket();
+  ASSERT_TRUE(boss);
+  auto* rb = get<engine::Rigidbody2D>(player());
+  auto* mv = get<ZRCharacterMovement>(player());
+  ASSERT_TRUE(rb && mv);
+  axis("Horizontal", 1);
+  bool thrown = runUntil(4, [&] { return rb->velocity().x < -10; });
+  axis("Horizontal", 0);
+  ASSERT_TRUE(thrown) << "running right into it, the player is thrown back left";
+  EXPECT_GT(rb->velocity().y, 5);
+  EXPECT_GT(mv->stunTimer, 0.5f);
+  const float at = px();
+  run(0.5);
+  EXPECT_LT(px(), at - 2) << "thrown well clear";
+  EXPECT_LT(px(), position(boss.get()).x);
+}
+
+// A scripted player fights the Megarocket Man through all its stages with the rack's blaster of endless
+// ammunition: it shoots the boss on the ground until it takes off, walks on under the first chase until
+// the boss lands again in front of its wall, shoots it until it breaks the wall, runs the length of the
+// arena under the second chase and shoots it from the far end whenever it comes down in its final stage.
+TEST_F(BossScenario, APlayerFightsMegarocketManThroughEveryStageAndKillsIt) {
+  openAtRack(8, kInfiniteBlaster, "BossRack");
+  engine::Ref<engine::GameObject> boss = megarocket();
+  engine::Ref<engine::GameObject> rig = find("MegarocketRig");
+  auto* b = get<BossMegarocketman>(boss.get());
+  auto* hp = get<Hitpoints>(boss.get());
+  ASSERT_TRUE(b && hp && rig);
+  ZRGameHandler* h = ZRGameHandler::instance;
+  const int killedBefore = h->statistikObject->bossesKilled;
+  int hits = 0, seen = 0, dropped = 0;
+  float lastWidth = barWidth();
+  engine::ScopedConnection watch = hp->HitEvent.connect([&](Hitpoints*, const HitpointsEventArgs&) { ++hits; });
+  auto watchBar = [&] {
+    if (!boss) return;
+    if (hits > seen) {
+      seen = hits;
+      if (barWidth() < lastWidth) ++dropped;
+    }
+    lastWidth = barWidth();
+  };
+  auto fireUntil = [&](double seconds, const std::function<bool()>& done) {
+    hold("Fire1");
+    bool ok = runUntil(seconds, [&] { return watchBar(), done(); });
+    release("Fire1");
+    return ok;
+  };
+  // the ground stage: shot down to its take-off from 7 units off, in reach of the blaster
+  ASSERT_TRUE(walkTo(98));
+  face(true);
+  ASSERT_TRUE(fireUntil(30, [&] { return b->phase >= 2; })) << "it takes off at " << b->groundStageEnd << "; it has " << hp->hitpoints << ", the player " << (player() ? hitpoints(player()) : -1) << " at " << (player() ? px() : 0) << " hits " << hits;
+  EXPECT_LE(hp->hitpoints, b->groundStageEnd);
+  EXPECT_TRUE(hp->invincible) << "invincible in the air";
+  // the first chase: it rises, follows the player and drops bombs; the player walks on under it
+  const float airborneHp = hp->hitpoints;
+  ASSERT_TRUE(runUntil(5, [&] { return rig->transform().position().y > 11; }));
+  bool bombs = false;
+  ASSERT_TRUE(walkTo(113, 10, [&] { bombs = bombs || count("MegarocketBomb") > 0; }));
+  ASSERT_TRUE(runUntil(10, [&] {
+    bombs = bombs || count("MegarocketBomb") > 0;
+    return b->phase >= 3;
+  })) << "the chase ends past x 107";
+  EXPECT_TRUE(bombs) << "it bombs the player on the way";
+  EXPECT_EQ(hp->hitpoints, airborneHp);
+  // it lands in front of its wall, vulnerable again, and waits
+  ASSERT_TRUE(runUntil(8, [&] { return !hp->invincible && std::fabs(position(boss.get()).y - 3) < 0.1f; }));
+  EXPECT_NEAR(position(boss.get()).x, 116, 0.5f);
+  ASSERT_TRUE(find("ReinforcedWall"));
+  face(true);
+  ASSERT_TRUE(fireUntil(30, [&] { return !find("ReinforcedWall"); })) << "it breaks its wall at " << b->waitingStageEnd;
+  EXPECT_LE(hp->hitpoints, b->waitingStageEnd);
+  EXPECT_TRUE(hp->invincible);
+  // the second chase: the player runs the length of the arena to its far end
+  ASSERT_TRUE(walkTo(247, 40));
+  ASSERT_TRUE(runUntil(15, [&] { return b->phase >= 4; })) << "the chase ends past x 230";
+  // the final stage: it comes down with 60 hitpoints and bombs the arena from above between landings
+  ASSERT_TRUE(runUntil(8, [&] { return std::fabs(position(boss.get()).y - 3) < 0.1f; }));
+  EXPECT_FLOAT_EQ(hp->hitpoints, b->finalStageHitpoints);
+  face(false);
+  int mostBombs = 0;
+  bool dead = fireUntil(120, [&] {
+    mostBombs = std::max(mostBombs, count("MegarocketBomb"));
+    return !boss;
+  });
+  ASSERT_TRUE(dead) << "the boss has " << (boss ? hp->hitpoints : 0) << " left, the player "
+                    << (player() ? hitpoints(player()) : 0);
+  frames(1);
+  EXPECT_GE(mostBombs, 3) << "the final stage drops bomb carpets";
+  EXPECT_GT(hits, 20);
+  EXPECT_GE(dropped, hits - 1) << "the bar drops with every hit";
+  EXPECT_FALSE(barShown()) << "the bar goes with the boss";
+  EXPECT_EQ(h->statistikObject->bossesKilled, killedBefore + 1);
+  EXPECT_FALSE(fightMusic());
+  EXPECT_TRUE(player() && hitpoints(player()) > 0);
 }
 
 }  // namespace
