@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "items/ItemContainer.h"
+#include "items/Loot.h"
 #include "items/ModificationWindows.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
@@ -264,4 +265,56 @@ TEST_F(EconomyDesertScenario, AStoredModificationChangesThePrimaryWeaponInDesert
   EXPECT_NEAR(modified.damage / plain.damage, 1.6f, 0.01f) << "damage x1.6";
   EXPECT_GT(modified.shots, plain.shots) << "cooldown x0.7: more shots in the same two seconds";
   EXPECT_NEAR(float(modified.shots) / float(plain.shots), 1.0f / 0.7f, 0.25f);
+}
+
+// A crate shot to pieces in Desert1, started from the map, drops a power-up or a health pack where it
+// stood (here a crate whose drop is certain); one that never drops leaves nothing, and neither does a
+// certain one in Desert1 opened on its own, outside the game's levels.
+TEST_F(EconomyScenario, ADestroyedCrateDropsAPickupWhereItStoodInALevelOfTheMap) {
+  struct Case {
+    float probability;
+    bool fromMap;
+    bool drops;
+  };
+  for (Case c : {Case{1, true, true}, Case{0, true, false}, Case{1, false, false}}) {
+    const float probability = c.probability;
+    if (c.fromMap) {
+      openMenu(0);
+      ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+      run(0.2);
+      ASSERT_TRUE(click("/LevelSelect/LevelInfoWindow/ButtonPlay"));
+    } else {
+      open("Desert1");
+    }
+    run(0.6);
+    engine::GameObject* p = player();
+    ASSERT_NE(p, nullptr);
+    // the rifle fires at shoulder height: the crate stands on another one that drops nothing
+    glm::vec2 base = position(p) + glm::vec2(2.5f, 0.5f);
+    engine::GameObject* below = spawn("Crate", base);
+    ASSERT_NE(below, nullptr);
+    get<LootCrate>(below)->spawnProbability = 0;
+    engine::Ref<engine::GameObject> crate(spawn("Crate", base + glm::vec2(0, 1.05f)));
+    run(0.5);
+    glm::vec2 at = position(crate.get());
+    ASSERT_TRUE(crate);
+    auto* loot = get<LootCrate>(crate.get());
+    ASSERT_NE(loot, nullptr);
+    loot->spawnProbability = probability;
+    hold("Fire1");
+    bool broke = runUntil(6, [&] { return !crate; });
+    release("Fire1");
+    ASSERT_TRUE(broke) << "the crate breaks under fire; it has " << hitpoints(crate.get()) << " hitpoints at "
+                       << (crate ? position(crate.get()).x : 0) << "," << (crate ? position(crate.get()).y : 0)
+                       << ", the player at " << position(player()).x << "," << position(player()).y;
+    run(0.2);
+    engine::GameObject* drop = find("RandomPowerup(Clone)");
+    if (!drop) drop = find("Health(Clone)");
+    if (c.drops) {
+      ASSERT_NE(drop, nullptr);
+      EXPECT_LT(glm::distance(position(drop), at), 1.5f);
+    } else {
+      EXPECT_EQ(drop, nullptr);
+    }
+  }
 }
