@@ -172,6 +172,7 @@ class SceneLoader {
       } else if (key == "active") {
         if (!value.is_boolean()) fail(fw, "expected true or false");
         o->activeSelf_ = value.get<bool>();
+        GameObject::hierarchyChanged();  // nothing may keep an answer given before the flag was read
       } else if (key == "position") {
         o->transform_.localPosition_ = vec(value, fw, 2, 3);
       } else if (key == "rotation") {
