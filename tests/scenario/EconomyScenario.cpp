@@ -10,6 +10,7 @@
 #include "DateServer.h"
 #include "Scenario.h"
 #include "combat/Weapon.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "items/ItemContainer.h"
@@ -317,4 +318,32 @@ TEST_F(EconomyScenario, ADestroyedCrateDropsAPickupWhereItStoodInALevelOfTheMap)
       EXPECT_EQ(drop, nullptr);
     }
   }
+}
+
+// Keys alone: the chest window opens with the focus on its open button, Return opens the chest, and the
+// comparison window takes the focus on its replace button.
+TEST_F(EconomyScenario, KeysAloneOpenAChestAndReplaceTheModification) {
+  ASSERT_TRUE(server.start("127.0.0.1", 0));
+  openMenu(1);
+  ItemContainer::addRandomKeys(1);
+  openChestWindow();
+  auto focused = [] {
+    engine::EventSystem* es = engine::EventSystem::current();
+    return es ? es->currentSelectedGameObject() : nullptr;
+  };
+  auto press = [&](const std::string& k) {
+    key(k, true);
+    frames(2);
+    key(k, false);
+    frames(2);
+  };
+  EXPECT_EQ(focused(), find(std::string(kPanel) + "/ButtonOpenKey"));
+  press("Return");
+  ASSERT_TRUE(runUntil(15, [&] { return shown(kCompare); }));
+  run(0.2);
+  EXPECT_EQ(focused(), find(kCompare + "/ButtonReplace"));
+  press("Return");
+  run(0.1);
+  EXPECT_FALSE(shown(kCompare));
+  EXPECT_NE(ZRSaveData::instance->getValue<int32_t>(SaveKeys::parentModificationKey("fullAutoRifle")), 0);
 }
