@@ -54,8 +54,9 @@ class Http {
   static void poll();
   // Requests started and not yet handed over or cancelled.
   static int inFlight();
-  // Cancels every request and waits for the workers to end (each stops within a few milliseconds of
-  // being cancelled). The engine calls it when it quits.
+  // Cancels every request and waits for the workers to end (a cancelled transfer stops at its next
+  // progress check, within about a second, and never later than its timeout). The engine calls it
+  // when it is destroyed.
   static void shutdown();
 };
 
