@@ -379,10 +379,36 @@ void RenderSystem::drawUi(const Viewport& vp) {
       if (it.sprite && !t) continue;
       Batch b;
       if (t) spriteMap(*it.sprite, *t, b.offset, b.scale);
-      WrapVertex c0{{it.min.x, it.max.y}, {0, 0}, it.color}, c1{{it.max.x, it.max.y}, {1, 0}, it.color},
-          c2{{it.max.x, it.min.y}, {1, 1}, it.color}, c3{{it.min.x, it.min.y}, {0, 1}, it.color};
-      b.triangle(c0, c1, c2);
-      b.triangle(c0, c2, c3);
+      // Columns and rows of the nine slices (one cell when the image is not sliced): screen x and y
+      // (y down, so the bottom row comes first) with the sprite's uv (y up) at each line.
+      float xs[4] = {it.min.x, it.min.x, it.max.x, it.max.x}, ys[4] = {it.max.y, it.max.y, it.min.y, it.min.y};
+      float us[4] = {0, 0, 1, 1}, vs[4] = {0, 0, 1, 1};
+      int lines = 2;
+      if (t && it.border != glm::vec4(0) && it.sprite->w > 0 && it.sprite->h > 0) {
+        const Sprite& s = *it.sprite;
+        xs[1] = it.min.x + it.border.x;
+        xs[2] = it.max.x - it.border.z;
+        ys[1] = it.max.y - it.border.y;
+        ys[2] = it.min.y + it.border.w;
+        // the lines fall on texel edges: the sprite's uv spans its texels' centres (see spriteMap)
+        float ix = s.w > 1 ? 0.5f : 0.0f, iy = s.h > 1 ? 0.5f : 0.0f;
+        float uw = std::max(float(s.w) - 2 * ix, 1.0f), vh = std::max(float(s.h) - 2 * iy, 1.0f);
+        us[1] = std::clamp((s.border.x - ix) / uw, 0.0f, 1.0f);
+        us[2] = std::clamp((float(s.w) - s.border.z - ix) / uw, 0.0f, 1.0f);
+        vs[1] = std::clamp((s.border.y - iy) / vh, 0.0f, 1.0f);
+        vs[2] = std::clamp((float(s.h) - s.border.w - iy) / vh, 0.0f, 1.0f);
+        lines = 4;
+      }
+      auto at = [&](int i) { return lines == 4 ? i : i * 3; };  // line index into the tables
+      for (int j = 0; j + 1 < lines; ++j)
+        for (int i = 0; i + 1 < lines; ++i) {
+          int x0 = at(i), x1 = at(i + 1), y0 = at(j), y1 = at(j + 1);
+          if (xs[x1] - xs[x0] <= 0 || ys[y0] - ys[y1] <= 0) continue;  // an empty slice
+          WrapVertex c0{{xs[x0], ys[y0]}, {us[x0], vs[y0]}, it.color}, c1{{xs[x1], ys[y0]}, {us[x1], vs[y0]}, it.color},
+              c2{{xs[x1], ys[y1]}, {us[x1], vs[y1]}, it.color}, c3{{xs[x0], ys[y1]}, {us[x0], vs[y1]}, it.color};
+          b.triangle(c0, c1, c2);
+          b.triangle(c0, c2, c3);
+        }
       backend_->drawTriangles(t, b.v, b.idx);
       continue;
     }

@@ -1,10 +1,10 @@
 // Sprites from content/Sprites: "Sprites/<file>" is a lone PNG (pivot at its centre, 64 pixels per
 // unit), "Sprites/<Sheet>/<name>" a rectangle of <Sheet>.png described by <Sheet>.json:
-//   {"pixelsPerUnit": 64, "sprites": {"name": {"rect": [x, y, w, h], "pivot": [px, py]}}}
-// with rect y from the top of the image and the pivot normalised, y from the bottom. Only the PNG
+//   {"pixelsPerUnit": 64, "sprites": {"name": {"rect": [x, y, w, h], "pivot": [px, py], "border": [l, b, r, t]}}}
+// with rect y from the top of the image and the pivot normalised, y from the bottom. The border (optional)
+// is the width in pixels of the edges a sliced image keeps unstretched. Only the PNG
 // header is read here; the pixels are loaded by a back end that draws.
 #include <cmath>
-#include <cstdint>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -90,12 +90,24 @@ std::shared_ptr<Sprite> fromSheet(Engine& engine, const std::string& sheetBase, 
       s->pivot = {e->at("pivot").at(0).get<float>(), e->at("pivot").at(1).get<float>()};
       if (!std::isfinite(s->pivot.x) || !std::isfinite(s->pivot.y)) throw std::runtime_error("the pivot must be finite");
     }
+    if (e->contains("border")) {
+      auto b = e->at("border");
+      if (!b.is_array() || b.size() != 4) throw std::runtime_error("\"border\" must be [left, bottom, right, top]");
+      for (int i = 0; i < 4; ++i) {
+        if (!b.at(i).is_number_integer() || b.at(i).get<int64_t>() < 0 || b.at(i).get<int64_t>() > INT32_MAX)
+          throw std::runtime_error("\"border\" must hold whole numbers of pixels, none negative");
+        s->border[i] = float(b.at(i).get<int64_t>());
+      }
+    }
   } catch (const std::exception& ex) {
     throw ContentError("sprite '" + path + "' in '" + json + "': " + ex.what());
   }
   if (rect[2] <= 0 || rect[3] <= 0 || rect[0] < 0 || rect[1] < 0 || rect[0] + rect[2] > sh.w || rect[1] + rect[3] > sh.h)
     throw ContentError("sprite '" + path + "': rectangle lies outside the " + std::to_string(sh.w) + "x" +
                        std::to_string(sh.h) + " image '" + png + "'");
+  if (s->border.x + s->border.z > float(rect[2]) || s->border.y + s->border.w > float(rect[3]))
+    throw ContentError("sprite '" + path + "': the border is wider than the " + std::to_string(rect[2]) + "x" +
+                       std::to_string(rect[3]) + " sprite");
   s->x = int(rect[0]);
   s->y = int(rect[1]);
   s->w = int(rect[2]);

@@ -28,17 +28,28 @@ class Graphic : public Component {
   void setAlpha(float a) { color.a = a; }
 };
 
+// Simple stretches the sprite over the rectangle. Sliced keeps the sprite's border (its corners and
+// edges, in pixels times the canvas scale) at their size and stretches only the middle, so a panel or a
+// button keeps crisp corners at any size; a rectangle smaller than the borders shrinks them evenly.
+enum class ImageType { Simple, Sliced };
+template <>
+struct EnumNames<ImageType> {
+  static constexpr EnumEntry entries[] = {{"Simple", 0}, {"Sliced", 1}};
+};
+
 class Image : public Graphic {
   QUORK_COMPONENT(Image)
  public:
   std::shared_ptr<Sprite> sprite;  // empty: a plain rectangle of the colour
   bool preserveAspect = false;
+  ImageType imageType = ImageType::Simple;
 
   template <class D>
   static void describe(D& d) {
     d.field("sprite", &Image::sprite);
     Graphic::describe(d);
     d.field("preserveAspect", &Image::preserveAspect);
+    d.field("imageType", &Image::imageType);
   }
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/common.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -66,6 +68,7 @@ const std::vector<UiDrawItem>& collectUiDrawList(int w, int h) {
     if (count == items.size()) items.emplace_back();
     UiDrawItem& item = items[count];
     item.sprite.reset();
+    item.border = glm::vec4(0);
     item.fontSize = 24;
     item.align = UiDrawItem::Align::MiddleCenter;
     item.outline = false;
@@ -86,6 +89,16 @@ const std::vector<UiDrawItem>& collectUiDrawList(int w, int h) {
         glm::vec2 c = r.center();
         item.min = c - size / 2.0f;
         item.max = c + size / 2.0f;
+      } else if (img->imageType == ImageType::Sliced && img->sprite && r.width > 0 && r.height > 0) {
+        UiFrame f;
+        uiFrameOf(o, w, h, f);
+        glm::vec2 s = scale * glm::abs(f.scale);
+        glm::vec4 b = img->sprite->border * glm::vec4(s.x, s.y, s.x, s.y);
+        // a rectangle narrower or lower than its borders shrinks them alike, keeping their shape
+        float fit = 1;
+        if (b.x + b.z > r.width) fit = std::min(fit, r.width / (b.x + b.z));
+        if (b.y + b.w > r.height) fit = std::min(fit, r.height / (b.y + b.w));
+        item.border = b * fit;
       }
     } else if (auto* txt = dynamic_cast<Text*>(en.graphic)) {
       const std::vector<UiTextRun>& runs = txt->runs();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/Reflect.h"
 
@@ -24,6 +25,9 @@ struct UiDrawItem {
   glm::vec2 min{0}, max{0};
   Color color;                     // tint for images; multiplied into every text run
   std::shared_ptr<Sprite> sprite;  // may be empty: a plain coloured rectangle
+  // Sliced images: the screen pixels the sprite's border takes (left, bottom, right, top); all zero
+  // draws the sprite stretched over the rectangle.
+  glm::vec4 border{0};
   // Text
   std::vector<UiTextRun> runs;
   float fontSize = 24;  // pixels
