@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -412,15 +413,16 @@ TEST_F(BossScenario, APlayerFightsMegarocketManThroughEveryStageAndKillsIt) {
   ASSERT_TRUE(runUntil(8, [&] { return std::fabs(position(boss.get()).y - 3) < 0.1f; }));
   EXPECT_FLOAT_EQ(hp->hitpoints, b->finalStageHitpoints);
   face(false);
-  int mostBombs = 0;
+  std::set<const engine::GameObject*> bombsSeen;  // an address used again counts once: never too many
   bool dead = fireUntil(120, [&] {
-    mostBombs = std::max(mostBombs, count("MegarocketBomb"));
+    for (engine::GameObject* o : eng().allObjects())
+      if (o->name().rfind("MegarocketBomb", 0) == 0) bombsSeen.insert(o);
     return !boss;
   });
   ASSERT_TRUE(dead) << "the boss has " << (boss ? hp->hitpoints : 0) << " left, the player "
                     << (player() ? hitpoints(player()) : 0);
   frames(1);
-  EXPECT_GE(mostBombs, 3) << "the final stage drops bomb carpets";
+  EXPECT_GE(bombsSeen.size(), 6u) << "the final stage drops bomb carpets";
   EXPECT_GT(hits, 20);
   EXPECT_GE(dropped, hits - 1) << "the bar drops with every hit";
   EXPECT_FALSE(barShown()) << "the bar goes with the boss";
