@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "EnemyFixture.h"
 #include "combat/Bullet.h"
 #include "enemies/BossHPBar.h"
 #include "enemies/BossMegagunMan.h"
+#include "enemies/BossMegarocketman.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/Graphic.h"
@@ -125,6 +130,95 @@ TEST_F(BossTest, APhaseThatWouldStartDuringTheOtherKindWaitsOneInterval) {
     EXPECT_NEAR(warning, c.firstWarning, 0.05);
     EXPECT_NEAR(thrown, c.firstThrow, 0.05);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class MegarocketTest : public BossTest {
+ protected:
+  // The boss below a rig at the origin, standing at (0, 0), with its rocket and bomb templates.
+  BossMegarocketman* megarocket() {
+    auto* rig = eng->createObject("Rig");
+    auto* o = enemyShell({0, 0}, "Megarocketman");
+    o->setParent(rig);
+    o->addComponent<Hitpoints>()->hitpoints = 100;
+    auto* b = o->addComponent<BossMegarocketman>();
+    b->groundStageEnd = 75;
+    b->waitingStageEnd = 35;
+    b->finalStageHitpoints = 60;
+    b->rocketShootPosition = o;
+    b->projectileDropPosition = o;
+    b->rocketToShoot = templateOf("Rocket", [](engine::GameObject* r) { r->addComponent<engine::Rigidbody2D>()->gravityScale = 0; });
+    b->dropProjectile = templateOf("Bomb", [](engine::GameObject* r) { r->addComponent<engine::Rigidbody2D>()->gravityScale = 0; });
+    o->setActive(true);
+    frames(1);
+    return b;
+  }
+  std::vector<float> rocketSpeedsX() {
+    std::vector<float> out;
+    for (auto* r : named("Rocket(Clone)")) out.push_back(r->getComponent<engine::Rigidbody2D>()->velocity().x);
+    std::sort(out.begin(), out.end(), std::greater<float>());
+    return out;
+  }
+};
+
+// The ground stage lobs its fan of six ranges, nearest first, at a player within 15 units; a player
+// farther off draws nothing, and the fan goes on where it left off when the player comes back.
+TEST_F(MegarocketTest, TheRocketFanRunsThroughSixRangesAndOnlyAdvancesWhenItFires) {
+  engine::GameObject* p = player({-10, 0});
+  BossMegarocketman* b = megarocket();
+  b->increasePhase();
+  EXPECT_EQ(b->phase, 1);
+  seconds(0.7f * 3 - 0.1f);  // three rockets: at 0, 0.7 and 1.4 s
+  std::vector<float> v = rocketSpeedsX();
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_NEAR(v[0], -1.1f, 1e-4f);
+  EXPECT_NEAR(v[1], -3.3f, 1e-4f);
+  EXPECT_NEAR(v[2], -5.5f, 1e-4f);
+  auto* first = named("Rocket(Clone)")[0]->getComponent<engine::Rigidbody2D>();
+  EXPECT_NEAR(first->velocity().y, 1.7f, 1e-4f);
+  for (auto* r : named("Rocket(Clone)")) eng->destroy(r);
+  p->transform().setPosition({-20, 0, 0});  // out of reach for two cycles
+  seconds(1.4f);
+  EXPECT_TRUE(named("Rocket(Clone)").empty());
+  p->transform().setPosition({-10, 0, 0});
+  seconds(0.7f);
+  v = rocketSpeedsX();
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_NEAR(v[0], -7.7f, 1e-4f) << "the fourth range follows the third";
+  EXPECT_NEAR(named("Rocket(Clone)")[0]->getComponent<engine::Rigidbody2D>()->velocity().y, 6.1f, 1e-4f);
+}
+
+// Damage that takes it from the ground stage past the wall's limit at once still goes through the first
+// chase; while it flies it takes no damage.
+TEST_F(MegarocketTest, ABlowPastBothLimitsStillTakesItThroughTheFirstChaseUnhurtInTheAir) {
+  engine::GameObject* p = player({-10, 0});
+  BossMegarocketman* b = megarocket();
+  auto* hp = b->getComponent<Hitpoints>();
+  b->increasePhase();
+  hp->ApplyDamage(70, nullptr);  // 30 left: below both limits
+  seconds(0.8f);
+  EXPECT_EQ(b->phase, 2) << "taken off";
+  EXPECT_TRUE(hp->invincible);
+  hp->ApplyDamage(20, nullptr);
+  EXPECT_FLOAT_EQ(hp->hitpoints, 30) << "no damage in the air";
+  EXPECT_GT(b->gameObject()->parent()->transform().position().y, 0) << "the rig rises";
+  // the player goes on past x 107: the chase ends, and as it lands the waiting stage's first check
+  // sends it up at once for the second chase, higher (19) than the landing's rise (17)
+  p->transform().setPosition({120, 0, 0});
+  engine::GameObject* rig = b->gameObject()->parent();
+  bool chaseEnded = false, secondRise = false;
+  for (int i = 0; i < 1500 && !secondRise; ++i) {
+    frames(1);
+    if (b->phase == 3) chaseEnded = true;
+    if (chaseEnded && rig->transform().position().y > 18) secondRise = true;
+  }
+  EXPECT_TRUE(chaseEnded) << "through the first chase";
+  EXPECT_TRUE(secondRise) << "and on into the second";
+  EXPECT_TRUE(hp->invincible);
+  EXPECT_FLOAT_EQ(hp->hitpoints, 30);
 }
 
 }  // namespace
