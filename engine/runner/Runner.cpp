@@ -73,6 +73,8 @@ std::string usageText() {
          "  --check            load every scene and template and list every content error, one a line\n"
          "  --dump FILE        write every object and its fields, and the log, as JSON to FILE at the end\n"
          "  --screenshot FILE  write the last frame as a PNG to FILE\n"
+         "  --size WxH         headless: the size of the frames in pixels (default 1280x720); another shape\n"
+         "                     than 16:9 is letterboxed\n"
          "  --windowed         open a window (the default)\n"
          "  --fullscreen       open full screen (F11 toggles)\n"
          "  --help             show this text\n"
@@ -182,6 +184,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
       o.check = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshotFile) || o.screenshotFile.empty()) return fail("--screenshot needs a file");
+    } else if (a == "--size") {
+      long w = 0, h = 0;
+      size_t x = std::string::npos;
+      if (!value(v) || (x = v.find('x')) == std::string::npos || !parseNumber(v.substr(0, x), w) ||
+          !parseNumber(v.substr(x + 1), h) || w < 16 || h < 16 || w > 8192 || h > 8192)
+        return fail("--size needs a width and height from 16 to 8192 pixels, as 1280x720");
+      o.width = int(w);
+      o.height = int(h);
     } else {
       return fail("unknown argument '" + a + "'");
     }

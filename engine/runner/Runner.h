@@ -24,6 +24,7 @@ struct RunOptions {
   std::string inputFile;
   std::string dumpFile;
   std::string screenshotFile;
+  int width = 1280, height = 720;  // headless: the size of the frames (--size)
   std::string recordFile;  // --record: the player's input as a script, written at the end
   bool seedSet = false;    // --seed was given (it wins over a script's seed)
   bool check = false;      // --check: list every content error and stop

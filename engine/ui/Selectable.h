@@ -50,6 +50,10 @@ class Selectable : public Component, public PointerHandler {
   UiTransition transition = UiTransition::ColorTint;
   Ref<Graphic> targetGraphic;  // empty: the graphic on this object
   ColorBlock colors;
+  // While it has the focus, a frame of this colour and width (canvas units) is drawn just outside its
+  // graphic, so keys and pads show where they are; a colour of alpha 0 draws none.
+  Color focusColor = Color::rgba(1, 0.84f, 0.3f, 1);
+  float focusWidth = 3;
 
   template <class D>
   static void describe(D& d) {
@@ -58,6 +62,8 @@ class Selectable : public Component, public PointerHandler {
     d.field("transition", &Selectable::transition);
     d.field("targetGraphic", &Selectable::targetGraphic);
     d.field("colors", &Selectable::colors);
+    d.field("focusColor", &Selectable::focusColor);
+    d.field("focusWidth", &Selectable::focusWidth);
   }
 
   // Interactable itself and allowed by every transparency group above it.
@@ -86,8 +92,7 @@ class Selectable : public Component, public PointerHandler {
 
   // Shows the look of the state the pointers and flags give now.
   void evaluateAndTransition();
-
- protected:
+  // The graphic its looks go to: the target graphic, else the graphic on its own object.
   Graphic* graphic() const;
 
  private:

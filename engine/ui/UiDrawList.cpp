@@ -7,7 +7,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiTree.h"
 
@@ -31,6 +33,16 @@ void collectBelow(GameObject* o, Canvas* root, Canvas* nearest, std::vector<UiGr
 UiDrawItem::Align alignOf(TextAnchor a) { return UiDrawItem::Align(int(a)); }
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// The focused widget whose looks go to this graphic, when it shows a focus frame.
+const Selectable* focusedOwner(const Graphic* g, GameObject* selected) {
+  if (!selected) return nullptr;
+  for (const Selectable* s : selected->getComponents<Selectable>())
+    if (s->graphic() == g && s->focusColor.a > 0 && s->focusWidth > 0 && s->navigable && s->isActiveAndEnabled() &&
+        s->isInteractable())
+      return s;
+  return nullptr;
+}
 }  // namespace
 
 void collectUiGraphics(std::vector<UiGraphicEntry>& out) {
@@ -58,6 +70,8 @@ const std::vector<UiDrawItem>& collectUiDrawList(int w, int h) {
   static std::vector<UiGraphicEntry> graphics;
   static std::vector<UiDrawItem> items;
   collectUiGraphics(graphics);
+  EventSystem* es = EventSystem::current();
+  GameObject* selected = es ? es->currentSelectedGameObject() : nullptr;
   size_t count = 0;
   for (const UiGraphicEntry& en : graphics) {
     GameObject* o = en.graphic->gameObject();
@@ -121,6 +135,28 @@ const std::vector<UiDrawItem>& collectUiDrawList(int w, int h) {
       continue;
     }
     ++count;
+    if (const Selectable* s = focusedOwner(en.graphic, selected)) {
+      // four bars around the graphic, a little way out from it
+      glm::vec2 lo = items[count - 1].min, hi = items[count - 1].max;
+      float gap = 2 * scale, t = s->focusWidth * scale;
+      Color c = s->focusColor;
+      c.a *= alpha;
+      const glm::vec2 bars[4][2] = {{{lo.x - gap - t, lo.y - gap - t}, {hi.x + gap + t, lo.y - gap}},
+                                    {{lo.x - gap - t, hi.y + gap}, {hi.x + gap + t, hi.y + gap + t}},
+                                    {{lo.x - gap - t, lo.y - gap}, {lo.x - gap, hi.y + gap}},
+                                    {{hi.x + gap, lo.y - gap}, {hi.x + gap + t, hi.y + gap}}};
+      for (const auto& bar : bars) {
+        if (count == items.size()) items.emplace_back();
+        UiDrawItem& f = items[count++];
+        f.kind = UiDrawItem::Kind::Image;
+        f.runs.clear();
+        f.sprite.reset();
+        f.border = glm::vec4(0);
+        f.color = c;
+        f.min = bar[0];
+        f.max = bar[1];
+      }
+    }
   }
   items.resize(count);
   return items;

@@ -197,8 +197,8 @@ int windowLoop(Engine& engine, const RunOptions& o) {
 void headlessSetup(Engine& engine, const RunOptions& o) {
   headlessSystem.reset();
   std::unique_ptr<RenderBackend> backend;
-  if (o.screenshotFile.empty()) backend = std::make_unique<NullBackend>(1280, 720);
-  else backend = SdlBackend::offscreen(1280, 720);
+  if (o.screenshotFile.empty()) backend = std::make_unique<NullBackend>(o.width, o.height);
+  else backend = SdlBackend::offscreen(o.width, o.height);
   headlessSystem = std::make_unique<RenderSystem>(engine, std::move(backend));
   headlessSystem->install(false);
 }

@@ -153,6 +153,10 @@ TEST(Runner, RunLengthsThatCannotBeRunAreRefusedInOneLine) {
       {"--frames", "-1"},
       {"--input", (dir / "folder.txt").string(), "--frames", "1"},  // a folder is no script
       {"--input", (dir / "missing.txt").string(), "--frames", "1"},
+      {"--size", "1280"},
+      {"--size", "1280x"},
+      {"--size", "8x720"},
+      {"--size", "1280x99999"},
   };
   for (auto args : cases) {
     std::string shown;

@@ -416,5 +416,14 @@ TEST(Runner, HeadlessRunsWithTheNullBackEndAndWritesAScreenshotWhenAsked) {
   EXPECT_EQ(runGame(o), 0);
   ASSERT_TRUE(fs::exists(out));
   EXPECT_GT(fs::file_size(out), 1000u);
+  // another size: the PNG has it
+  o.width = 1440;
+  o.height = 900;
+  EXPECT_EQ(runGame(o), 0);
+  std::ifstream in(out, std::ios::binary);
+  unsigned char hdr[24] = {};
+  in.read(reinterpret_cast<char*>(hdr), 24);
+  EXPECT_EQ((hdr[16] << 24 | hdr[17] << 16 | hdr[18] << 8 | hdr[19]), 1440);
+  EXPECT_EQ((hdr[20] << 24 | hdr[21] << 16 | hdr[22] << 8 | hdr[23]), 900);
   fs::remove(out);
 }

@@ -1,0 +1,57 @@
+#include "UiFixture.h"
+#include "engine/ui/UiDrawList.h"
+
+using namespace engine;
+using uitest::UiTest;
+
+namespace {
+// The plain rectangles of the focus colour in the draw list.
+std::vector<UiDrawItem> framesIn(const std::vector<UiDrawItem>& items, Color c) {
+  std::vector<UiDrawItem> out;
+  for (const UiDrawItem& it : items)
+    if (it.kind == UiDrawItem::Kind::Image && !it.sprite && it.color == c) out.push_back(it);
+  return out;
+}
+}  // namespace
+
+TEST_F(UiTest, TheFocusedWidgetIsFramedRightAfterItsGraphicAndOnlyWhileKeysCouldReachIt) {
+  Button* a = button("A", {200, 300}, {100, 40});
+  Button* b = button("B", {500, 300}, {100, 40});
+  a->gameObject()->getComponent<Image>()->color = Color::rgba(0, 0, 1, 1);
+  b->gameObject()->getComponent<Image>()->color = Color::rgba(0, 0, 1, 1);
+  Color gold = a->focusColor;
+  EventSystem::current()->setSelectedGameObject(b->gameObject());
+  auto items = collectUiDrawList(800, 600);
+  auto frames = framesIn(items, gold);
+  ASSERT_EQ(frames.size(), 4u);
+  // B is at x 450..550, y 280..320 on the screen: the bars lie 2 pixels out, 3 thick, all round it
+  glm::vec2 lo{1e9f}, hi{-1e9f};
+  for (const UiDrawItem& f : frames) {
+    lo = glm::min(lo, f.min);
+    hi = glm::max(hi, f.max);
+    bool outside = f.max.x <= 448 || f.min.x >= 552 || f.max.y <= 278 || f.min.y >= 322;
+    EXPECT_TRUE(outside) << "a bar covers none of the button";
+  }
+  EXPECT_EQ(lo, glm::vec2(445, 275));
+  EXPECT_EQ(hi, glm::vec2(555, 325));
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_EQ(items[2].color, gold) << "the frame follows the focused button's image";
+
+  struct Case {
+    const char* what;
+    std::function<void()> change, undo;
+  } cases[] = {
+      {"no focus colour", [&] { b->focusColor.a = 0; }, [&] { b->focusColor.a = 1; }},
+      {"not navigable", [&] { b->navigable = false; }, [&] { b->navigable = true; }},
+      {"not interactable", [&] { b->interactable = false; }, [&] { b->interactable = true; }},
+      {"hidden", [&] { b->gameObject()->setActive(false); }, [&] { b->gameObject()->setActive(true); }},
+      {"focus elsewhere", [&] { EventSystem::current()->setSelectedGameObject(nullptr); },
+       [&] { EventSystem::current()->setSelectedGameObject(b->gameObject()); }},
+  };
+  for (auto& c : cases) {
+    c.change();
+    EXPECT_TRUE(framesIn(collectUiDrawList(800, 600), gold).empty()) << c.what;
+    c.undo();
+    EXPECT_EQ(framesIn(collectUiDrawList(800, 600), gold).size(), 4u) << c.what << ", undone";
+  }
+}

@@ -1,0 +1,132 @@
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiDrawList.h"
+
+// What a newcomer sees of the menus: the focused button stands out from the others on the screen, and
+// the world map shows every level's name whole, in a 16:9 window and in letterboxed wider and taller ones.
+namespace {
+
+struct WindowSize {
+  int w, h;
+};
+constexpr WindowSize kSizes[] = {{1280, 720}, {1440, 900}, {2560, 1080}};
+
+std::string sizeName(WindowSize s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
+
+class PolishScenario : public Scenario {
+ protected:
+  void press(const std::string& k) {
+    key(k, true);
+    frames(2);
+    key(k, false);
+    frames(2);
+  }
+  engine::GameObject* focused() {
+    engine::EventSystem* es = engine::EventSystem::current();
+    return es ? es->currentSelectedGameObject() : nullptr;
+  }
+  bool shown(const std::string& p) {
+    engine::GameObject* o = find(p);
+    return o && o->activeInHierarchy();
+  }
+};
+
+// A pixel of a captured frame as 0..255 channels.
+struct Rgb {
+  int r, g, b;
+};
+Rgb at(const std::vector<uint32_t>& px, int w, int x, int y) {
+  uint32_t v = px[size_t(y) * size_t(w) + size_t(x)];
+  return {int(v >> 16 & 0xff), int(v >> 8 & 0xff), int(v & 0xff)};
+}
+int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+}  // namespace
+
+// The title screen by keys alone: each press of Down moves the focus, and in the drawn frame the
+// focused button has a bright frame around it that the other buttons do not have.
+TEST_F(PolishScenario, TheFocusedMenuButtonLooksDifferentFromTheOthersAtEveryWindowSize) {
+  open("Menu");
+  run(0.5);
+  ASSERT_TRUE(shown("/TitleScreen/ButtonPlay"));
+  const std::vector<std::string> buttons = {"/TitleScreen/ButtonPlay", "/TitleScreen/ButtonOptions", "/TitleScreen/ButtonQuit"};
+  for (WindowSize size : kSizes) {
+    SCOPED_TRACE(sizeName(size));
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(size.w, size.h));
+    engine::RenderSystem::Viewport vp = rs.viewport();
+    rs.draw();  // lays the interface out at this size, so the keys move by what is on this screen
+    for (size_t want = 1; want < buttons.size(); ++want) {
+      press("Down");
+      ASSERT_EQ(focused(), find(buttons[want])) << "Down moves the focus to the next button";
+      rs.draw();
+      int w = 0, h = 0;
+      std::vector<uint32_t> px = rs.backend().capture(w, h);
+      ASSERT_EQ(w, size.w);
+      // just above each button's top edge, at its middle: the focus frame, or the background
+      std::vector<Rgb> above, inside;
+      for (const std::string& b : buttons) {
+        engine::UiRect r;
+        ASSERT_TRUE(engine::screenRectOf(find(b), vp.w, vp.h, r));
+        int x = vp.x + int(r.x + r.width / 2), y = vp.y + int(r.y) - int(std::lround(4 * vp.h / 720.0));
+        above.push_back(at(px, w, x, y));
+        inside.push_back(at(px, w, x - int(r.width / 4), vp.y + int(r.y + r.height / 2)));
+      }
+      for (size_t i = 0; i < buttons.size(); ++i) {
+        if (i == want) continue;
+        EXPECT_GT(distance(above[want], above[i]), 150) << buttons[want] << " against " << buttons[i];
+      }
+      // the frame is the selectable's bright focus colour, not the sky or another button
+      EXPECT_GT(above[want].r, 220);
+      EXPECT_GT(above[want].g, 180);
+      EXPECT_LT(above[want].b, 130);
+      // the buttons themselves are drawn alike: the frame is what tells them apart
+      EXPECT_LT(distance(inside[want], inside[(want + 1) % buttons.size()]), 30);
+    }
+    press("Up");
+    press("Up");
+    ASSERT_EQ(focused(), find(buttons[0]));
+  }
+}
+
+// Every level node's name on the world map lies wholly inside the view as the map first opens.
+TEST_F(PolishScenario, EveryLevelNameOnTheWorldMapLiesInsideTheScreen) {
+  open("Menu");
+  run(0.5);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(1.0);
+  const std::string levels = "/LevelSelect/Worldmap/Content/Levels";
+  engine::GameObject* parent = find(levels);
+  ASSERT_NE(parent, nullptr);
+  ASSERT_GE(parent->childCount(), 3);
+  for (WindowSize size : kSizes) {
+    SCOPED_TRACE(sizeName(size));
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(size.w, size.h));
+    engine::RenderSystem::Viewport vp = rs.viewport();
+    rs.draw();
+    for (int i = 0; i < parent->childCount(); ++i) {
+      engine::GameObject* node = parent->child(i);
+      engine::GameObject* name = eng().find(levels + "/" + node->name() + "/Name");
+      ASSERT_NE(name, nullptr) << node->name();
+      auto* text = name->getComponent<engine::Text>();
+      ASSERT_NE(text, nullptr);
+      // the drawn words: the label's draw item narrowed to the width of its text, centred as it is drawn
+      const engine::UiDrawItem* item = nullptr;
+      for (const engine::UiDrawItem& it : engine::collectUiDrawList(vp.w, vp.h))
+        if (it.kind == engine::UiDrawItem::Kind::Text && !it.runs.empty() && it.runs[0].text == text->text) item = &it;
+      ASSERT_NE(item, nullptr) << text->text << " is drawn";
+      float words = float(rs.backend().measureText(text->text, int(std::lround(item->fontSize / 1.17f))));
+      float left = (item->min.x + item->max.x - words) / 2, right = left + words;
+      engine::UiRect r{item->min.x, item->min.y, item->max.x - item->min.x, item->max.y - item->min.y};
+      EXPECT_GE(left, 0) << text->text;
+      EXPECT_LE(right, float(vp.w)) << text->text;
+      EXPECT_GE(r.y, 0) << text->text;
+      EXPECT_LE(r.y + r.height, float(vp.h)) << text->text;
+    }
+  }
+}
