@@ -136,26 +136,32 @@ const std::vector<UiDrawItem>& collectUiDrawList(int w, int h) {
     }
     ++count;
     if (const Selectable* s = focusedOwner(en.graphic, selected)) {
-      // four bars around the graphic, a little way out from it
+      // four bars around the graphic, a little way out from it, on a dark rim so that they stand out
+      // from light backgrounds as well as dark ones
       glm::vec2 lo = items[count - 1].min, hi = items[count - 1].max;
-      float gap = 2 * scale, t = s->focusWidth * scale;
+      float gap = 2 * scale, t = s->focusWidth * scale, rim = std::max(1.0f, scale);
       Color c = s->focusColor;
       c.a *= alpha;
-      const glm::vec2 bars[4][2] = {{{lo.x - gap - t, lo.y - gap - t}, {hi.x + gap + t, lo.y - gap}},
-                                    {{lo.x - gap - t, hi.y + gap}, {hi.x + gap + t, hi.y + gap + t}},
-                                    {{lo.x - gap - t, lo.y - gap}, {lo.x - gap, hi.y + gap}},
-                                    {{hi.x + gap, lo.y - gap}, {hi.x + gap + t, hi.y + gap}}};
-      for (const auto& bar : bars) {
-        if (count == items.size()) items.emplace_back();
-        UiDrawItem& f = items[count++];
-        f.kind = UiDrawItem::Kind::Image;
-        f.runs.clear();
-        f.sprite.reset();
-        f.border = glm::vec4(0);
-        f.color = c;
-        f.min = bar[0];
-        f.max = bar[1];
-      }
+      Color dark{0.1f, 0.08f, 0.12f, c.a};
+      auto frame = [&](float in, float out, Color col) {
+        const glm::vec2 bars[4][2] = {{{lo.x - out, lo.y - out}, {hi.x + out, lo.y - in}},
+                                      {{lo.x - out, hi.y + in}, {hi.x + out, hi.y + out}},
+                                      {{lo.x - out, lo.y - in}, {lo.x - in, hi.y + in}},
+                                      {{hi.x + in, lo.y - in}, {hi.x + out, hi.y + in}}};
+        for (const auto& bar : bars) {
+          if (count == items.size()) items.emplace_back();
+          UiDrawItem& f = items[count++];
+          f.kind = UiDrawItem::Kind::Image;
+          f.runs.clear();
+          f.sprite.reset();
+          f.border = glm::vec4(0);
+          f.color = col;
+          f.min = bar[0];
+          f.max = bar[1];
+        }
+      };
+      frame(std::max(0.0f, gap - rim), gap + t + rim, dark);
+      frame(gap, gap + t, c);
     }
   }
   items.resize(count);

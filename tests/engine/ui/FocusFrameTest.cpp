@@ -34,8 +34,9 @@ TEST_F(UiTest, TheFocusedWidgetIsFramedRightAfterItsGraphicAndOnlyWhileKeysCould
   }
   EXPECT_EQ(lo, glm::vec2(445, 275));
   EXPECT_EQ(hi, glm::vec2(555, 325));
-  ASSERT_EQ(items.size(), 6u);
-  EXPECT_EQ(items[2].color, gold) << "the frame follows the focused button's image";
+  ASSERT_EQ(items.size(), 2u + 8u) << "two buttons, a dark rim and the frame";
+  EXPECT_LT(items[2].color.r, 0.2f) << "the dark rim follows the focused button's image";
+  EXPECT_EQ(items[6].color, gold) << "the frame lies on its rim";
 
   struct Case {
     const char* what;
