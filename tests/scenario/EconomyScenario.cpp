@@ -47,7 +47,9 @@ class EconomyScenario : public Scenario {
     run(0.2);
   }
   // The date server answers in real time while a headless frame takes far less: frames run on, a
-  // millisecond apart, until `done` holds or `realSeconds` have passed.
+  // millisecond apart, until `done` holds or `realSeconds` have passed. The bounds are generous: some
+  // waits also need game time to pass (a countdown), which a loaded machine or a sanitizer build makes
+  // slow in real time, and a wait that holds ends at once.
   template <class F>
   bool runRealUntil(double realSeconds, F done) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
@@ -80,9 +82,9 @@ class EconomyScenario : public Scenario {
     std::string lastText = freeButtonText();
     ASSERT_TRUE(click("/LevelSelect/ButtonChests"));
     ASSERT_TRUE(shown(kWindow));
-    ASSERT_TRUE(runRealUntil(5, [&] { return server.requestsServed() > before; }));
+    ASSERT_TRUE(runRealUntil(15, [&] { return server.requestsServed() > before; }));
     // the reply reaches the game in a later frame
-    runRealUntil(2, [&] { return !freeButtonText().empty() && freeButtonText() != "..." && freeButtonText() != lastText; });
+    runRealUntil(10, [&] { return !freeButtonText().empty() && freeButtonText() != "..." && freeButtonText() != lastText; });
     run(0.1);
   }
   std::string freeButtonText() { return textOf(kFreeText); }
@@ -103,7 +105,7 @@ TEST_F(EconomyScenario, TheFreeKeyComesOncePerServerDay) {
   EXPECT_EQ(textOf(kKeys), "1") << "the day's key";
   EXPECT_EQ(savedKeys(), 1);
   EXPECT_EQ(ZRSaveData::instance->getValue<int32_t>(SaveKeys::KEY_OPEN_FREE_DAYS_PAST), 100);
-  ASSERT_TRUE(runRealUntil(5, [&] { return textOf(kFreeText).rfind("Open free in:\n00:59:", 0) == 0; }))
+  ASSERT_TRUE(runRealUntil(30, [&] { return textOf(kFreeText).rfind("Open free in:\n00:59:", 0) == 0; }))
       << textOf(kFreeText);
   EXPECT_FALSE(freeButtonLive()) << "the button waits for the next day";
 
@@ -126,7 +128,7 @@ TEST_F(EconomyScenario, TheFreeKeyComesOncePerServerDay) {
 
   // when the countdown ends the button asks again; a day that went back gives nothing
   server.setDay(99, 3600);
-  ASSERT_TRUE(runRealUntil(6, [&] { return logged("the date server's day went back from 101 to 99"); }));
+  ASSERT_TRUE(runRealUntil(30, [&] { return logged("the date server's day went back from 101 to 99"); }));
   run(0.2);
   EXPECT_FALSE(freeButtonLive());
   click(kFree);
@@ -152,7 +154,7 @@ TEST_F(EconomyScenario, NoKeyWithoutAServerOrWithAReplyThatIsNotADate) {
   ASSERT_TRUE(click(std::string(kPanel) + "/ButtonClose"));
   run(0.1);
   ASSERT_TRUE(click("/LevelSelect/ButtonChests"));
-  ASSERT_TRUE(runRealUntil(DateTimeService::TIMEOUT_SECONDS + 2,
+  ASSERT_TRUE(runRealUntil(DateTimeService::TIMEOUT_SECONDS + 10,
                            [&] { return textOf(kFreeText) == "No internet connection..."; }));
   EXPECT_FALSE(freeButtonLive());
   click(kFree);
