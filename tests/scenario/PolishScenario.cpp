@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,5 +131,131 @@ TEST_F(PolishScenario, EveryLevelNameOnTheWorldMapLiesInsideTheScreen) {
       EXPECT_GE(r.y, 0) << text->text;
       EXPECT_LE(r.y + r.height, float(vp.h)) << text->text;
     }
+  }
+}
+
+namespace {
+// Every text drawn now fits its rectangle (its lines, wrapped as they are drawn, within the width and
+// height) and the rectangle lies inside the view; returns what does not, one a line.
+std::string misfitTexts(engine::RenderSystem& rs) {
+  engine::RenderSystem::Viewport vp = rs.viewport();
+  std::string out;
+  for (const engine::UiDrawItem& it : engine::collectUiDrawList(vp.w, vp.h)) {
+    if (it.kind != engine::UiDrawItem::Kind::Text || it.color.a <= 0.01f) continue;
+    std::string text;
+    for (const engine::UiTextRun& r : it.runs) text += r.text;
+    if (text.find_first_not_of(" \n") == std::string::npos) continue;
+    int px = std::max(4, int(std::lround(it.fontSize / 1.17f)));
+    float width = it.max.x - it.min.x, height = it.max.y - it.min.y;
+    int lines = 0;
+    float widest = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      float w = float(rs.backend().measureText(text.substr(start, end - start), px));
+      widest = std::max(widest, w);
+      lines += it.wrap && width > 0 ? std::max(1, int(std::ceil(w / width - 1e-3f))) : 1;
+      start = end + 1;
+    }
+    std::string where = "'" + text + "'";
+    if (!it.wrap && widest > width + 2) out += where + " is wider than its box\n";
+    if (float(lines) * it.fontSize > height * 1.15f + 2) out += where + " has more lines than its box holds\n";
+    float left = it.min.x, right = it.max.x;
+    if (!it.wrap || lines == 1) {  // a line shorter than its box: where its words are drawn
+      int a = int(it.align) % 3;
+      float used = std::min(widest, width);
+      left = it.min.x + (width - used) * 0.5f * float(a);
+      right = left + used;
+    }
+    if (left < -1 || right > float(vp.w) + 1 || it.min.y < -1 || it.max.y > float(vp.h) + 1)
+      out += where + " lies partly outside the view\n";
+  }
+  return out;
+}
+}  // namespace
+
+// Every screen a newcomer meets, at each window size: no text runs out of its box or off the view.
+TEST_F(PolishScenario, EveryMenuAndLevelScreenFitsItsTextsAtEveryWindowSize) {
+  std::vector<std::unique_ptr<engine::RenderSystem>> systems;
+  auto check = [&](const std::string& screen) {
+    for (WindowSize size : kSizes) {
+      engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(size.w, size.h));
+      rs.draw();
+      EXPECT_EQ(misfitTexts(rs), "") << screen << " at " << sizeName(size);
+    }
+    engine::UiInput::setScreenSize(1280, 720);
+  };
+  open("Menu");
+  run(0.5);
+  check("the title screen");
+  ASSERT_TRUE(click("/TitleScreen/ButtonOptions"));
+  run(0.5);
+  check("the title's options");
+  ASSERT_TRUE(click("/TitleScreen/Options/ButtonClose"));
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(1.0);
+  check("the world map");
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  run(1.0);
+  check("the level panel");
+  ASSERT_TRUE(click("/LevelSelect/LevelInfoWindow/ButtonPlay"));
+  ASSERT_TRUE(runUntil(5, [&] { return shown("/GUIIngame(Clone)/buttonPause"); }));
+  run(1.0);
+  check("the level's display");
+  press("Escape");
+  run(0.5);
+  ASSERT_TRUE(shown("/IngameAndPauseGUI(Clone)/PauseCanvas/PauseMenu"));
+  check("the pause menu");
+  ASSERT_TRUE(click("/IngameAndPauseGUI(Clone)/PauseCanvas/PauseMenu/PauseBox/Panel/ButtonOptions"));
+  run(0.5);
+  ASSERT_TRUE(shown("/IngameAndPauseGUI(Clone)/OptionsCanvas/OptionsWindow"));
+  check("the options in the level");
+  ASSERT_TRUE(click("/IngameAndPauseGUI(Clone)/OptionsCanvas/OptionsWindow/Box/ButtonBack"));
+  ASSERT_TRUE(click("/IngameAndPauseGUI(Clone)/PauseCanvas/PauseMenu/PauseBox/Panel/ButtonResume"));
+  run(0.5);
+  // walking on into the enemies without firing, the player is shot down
+  hold("buttonRight");
+  bool died = runUntil(90, [&] { return shown("/IngameAndPauseGUI(Clone)/DeathCanvas/DeathScreen/ButtonRetry"); });
+  release("buttonRight");
+  ASSERT_TRUE(died) << "the player dies within a minute and a half";
+  run(1.0);
+  check("the death screen");
+}
+
+// The level-complete screen, reached by playing: run right with the trigger held, hopping now and then,
+// until the hostage of Desert1 is free.
+TEST_F(PolishScenario, TheLevelCompleteScreenFitsItsTextsAtEveryWindowSize) {
+  open("Menu");
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/LevelInfoWindow/ButtonPlay"));
+  run(0.6);
+  ASSERT_TRUE(shown("/GUIIngame(Clone)/buttonPause"));
+  const std::string box = "/IngameAndPauseGUI(Clone)/CompleteCanvas/LevelComplete/Box";
+  hold("buttonRight");
+  hold("buttonShoot");
+  double nextHop = now() + 1.0;
+  bool done = runUntil(150, [&] {
+    if (now() >= nextHop) {
+      hold("buttonJump", true);
+      nextHop += 1.2;
+    } else if (now() >= nextHop - 0.8) {
+      hold("buttonJump", false);
+    }
+    return shown(box + "/ButtonContinue");
+  });
+  release("buttonRight");
+  release("buttonShoot");
+  release("buttonJump");
+  ASSERT_TRUE(done) << "the scripted player completes the level";
+  run(1.0);
+  for (WindowSize size : kSizes) {
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(size.w, size.h));
+    rs.draw();
+    EXPECT_EQ(misfitTexts(rs), "") << "the level-complete screen at " << sizeName(size);
   }
 }
