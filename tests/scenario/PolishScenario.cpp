@@ -1,8 +1,13 @@
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "Scenario.h"
 #include "engine/render/RenderSystem.h"
@@ -258,4 +263,49 @@ TEST_F(PolishScenario, TheLevelCompleteScreenFitsItsTextsAtEveryWindowSize) {
     rs.draw();
     EXPECT_EQ(misfitTexts(rs), "") << "the level-complete screen at " << sizeName(size);
   }
+}
+
+// Every interface image of the content whose sprite has a border (a panel, a button face) is drawn
+// sliced, so its corners stay crisp at the size it is given.
+TEST(PolishContent, EveryInterfaceImageOfABorderedSpriteIsSliced) {
+  namespace fs = std::filesystem;
+  const fs::path content = fs::path(QUORK_SOURCE_DIR) / "content";
+  auto bordered = [&](const std::string& sprite) {
+    // "Sprites/<Sheet>/<name>": the sheet's entry for the name
+    size_t slash = sprite.rfind('/');
+    if (slash == std::string::npos) return false;
+    std::ifstream in(content / (sprite.substr(0, slash) + ".json"));
+    if (!in) return false;
+    nlohmann::json sheet = nlohmann::json::parse(in, nullptr, false);
+    if (sheet.is_discarded() || !sheet.contains("sprites")) return false;
+    auto e = sheet["sprites"].find(sprite.substr(slash + 1));
+    return e != sheet["sprites"].end() && e->contains("border");
+  };
+  std::vector<std::string> unsliced;
+  int bordersSeen = 0;
+  std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& where) {
+    if (j.is_object()) {
+      if (j.value("type", "") == "Image" && j.contains("sprite") && j["sprite"].is_string() &&
+          bordered(j["sprite"].get<std::string>())) {
+        ++bordersSeen;
+        if (j.value("imageType", "Simple") != "Sliced") unsliced.push_back(where);
+      }
+      std::string here = j.contains("name") && j["name"].is_string() ? where + "/" + j["name"].get<std::string>() : where;
+      for (auto& [k, v] : j.items()) walk(v, here);
+    } else if (j.is_array()) {
+      for (auto& v : j) walk(v, where);
+    }
+  };
+  for (auto& f : fs::recursive_directory_iterator(content)) {
+    if (f.path().extension() != ".json") continue;
+    std::string rel = fs::relative(f.path(), content).string();
+    if (!rel.starts_with("scenes") && !rel.starts_with("templates")) continue;
+    std::ifstream in(f.path());
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_discarded()) walk(j, rel);
+  }
+  EXPECT_GT(bordersSeen, 10) << "the menus' panels and buttons are found";
+  std::string list;
+  for (auto& u : unsliced) list += u + "\n";
+  EXPECT_EQ(list, "");
 }
