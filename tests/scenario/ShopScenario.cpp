@@ -1,0 +1,170 @@
+// Scenario runs of the weapon shop in the menu: an entry bought with enough cash and refused without,
+// upgraded with its stars and statistics, and the bought weapon in the player's hands in Desert1.
+#include <string>
+
+#include "Scenario.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "combat/Weapon.h"
+#include "items/Item.h"
+#include "persistence/SaveKeys.h"
+#include "persistence/ZRSaveData.h"
+#include "player/ZRPlayerController.h"
+
+namespace {
+
+constexpr const char* kWindow = "/ShopWindow";
+const std::string kPanel = "/ShopWindow/Panel";
+const std::string kDetail = kPanel + "/Detail";
+const std::string kBuyCash = kDetail + "/ButtonBuyCash";
+const std::string kMinigun = kPanel + "/List/Entry_minigun";
+constexpr int kMinigunPrice = 4000, kMinigunUpgrade = 6400;
+
+}  // namespace
+
+class ShopScenario : public Scenario {
+ protected:
+  // The map of the menu with `cash` in the wallet, then the shop from the map's top bar.
+  void openShop(int cash) {
+    open("Menu");
+    run(0.2);
+    SaveKeys::addCash(cash);
+    ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+    run(0.2);
+    ASSERT_TRUE(click("/LevelSelect/ButtonShop"));
+    run(0.2);
+    ASSERT_TRUE(shown(kWindow));
+  }
+  bool shown(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string textOf(const std::string& path) {
+    auto* t = get<engine::Text>(find(path));
+    return t ? t->text : std::string("<no text>");
+  }
+  int savedInt(const std::string& key) { return ZRSaveData::instance->getValue<int32_t>(key); }
+  int minigunLevel() { return savedInt(SaveKeys::itemLevelKey("minigun")); }
+  int cash() { return savedInt(SaveKeys::KEY_PLAYER_CASH); }
+  bool buyCashLive() {
+    auto* b = get<engine::Button>(find(kBuyCash));
+    return b && b->interactable && b->gameObject()->activeInHierarchy();
+  }
+  // Stars of the entry on show that are lit.
+  int litStars() {
+    engine::GameObject* holder = find(kDetail + "/Stars");
+    if (!holder) return 0;
+    int lit = 0;
+    for (auto& s : holder->children())
+      if (auto* img = s->getComponent<engine::Image>(); img && img->sprite && img->sprite->path.find("empty") == std::string::npos)
+        ++lit;
+    return lit;
+  }
+  // The damage rate line of the statistics panel, as a number.
+  float damageRate() {
+    std::string s = textOf(kDetail + "/Stats");
+    auto at = s.find("Damage: ");
+    return at == std::string::npos ? -1 : std::stof(s.substr(at + 8));
+  }
+  void press(const std::string& k) {
+    key(k, true);
+    frames(2);
+    key(k, false);
+    frames(2);
+  }
+};
+
+TEST_F(ShopScenario, EnoughCashBuysTheMinigunAndTheSaveKeepsIt) {
+  openShop(kMinigunPrice + 500);
+  EXPECT_EQ(textOf(kPanel + "/Heading"), "Choose primary weapon!");
+  EXPECT_EQ(textOf(kPanel + "/Cash"), "4500$");
+  ASSERT_TRUE(click(kMinigun));
+  run(0.1);
+  EXPECT_EQ(textOf(kDetail + "/Name"), "Minigun");
+  EXPECT_EQ(textOf(kDetail + "/Stats").find("Damage: ?"), 0u) << "an entry not owned shows no statistics";
+  ASSERT_TRUE(buyCashLive());
+  EXPECT_EQ(textOf(kBuyCash + "/Label"), "Buy:<color=#00ff00ff> 4000$</color>");
+  ASSERT_TRUE(click(kBuyCash));
+  run(0.1);
+  EXPECT_EQ(cash(), 500);
+  EXPECT_EQ(minigunLevel(), 1);
+  EXPECT_EQ(textOf(kPanel + "/Cash"), "500$");
+  EXPECT_EQ(litStars(), 1);
+  EXPECT_GT(damageRate(), 0) << "an owned weapon shows its figures";
+  EXPECT_EQ(textOf(kBuyCash + "/Label"), "Upgrade: 6400") << "the next step is too dear";
+  EXPECT_FALSE(buyCashLive());
+
+  // the purchase is on disk: a fresh start of the game reads it back
+  open("Menu", 1, "", true);
+  run(0.2);
+  EXPECT_EQ(cash(), 500);
+  EXPECT_EQ(minigunLevel(), 1);
+}
+
+TEST_F(ShopScenario, TooLittleCashIsRefusedAndChangesNothing) {
+  openShop(kMinigunPrice - 1);
+  ASSERT_TRUE(click(kMinigun));
+  run(0.1);
+  EXPECT_FALSE(buyCashLive()) << "the buy button is shown but refuses";
+  EXPECT_TRUE(shown(kBuyCash));
+  EXPECT_EQ(textOf(kBuyCash + "/Label"), "Buy: 4000") << "the price without the currency colour";
+  click(kBuyCash);
+  run(0.1);
+  EXPECT_EQ(cash(), kMinigunPrice - 1);
+  EXPECT_EQ(minigunLevel(), 0);
+  EXPECT_EQ(litStars(), 0);
+  auto* bg = get<engine::Image>(find(kMinigun));
+  ASSERT_NE(bg, nullptr);
+  EXPECT_LT(bg->color.b, 0.5f) << "the entry stays in the colour of what is not owned";
+}
+
+TEST_F(ShopScenario, AnUpgradeRaisesTheLevelStarsAndStatistics) {
+  openShop(kMinigunPrice + kMinigunUpgrade);
+  ASSERT_TRUE(click(kMinigun));
+  run(0.1);
+  ASSERT_TRUE(click(kBuyCash));
+  run(0.1);
+  const float level1 = damageRate();
+  ASSERT_TRUE(buyCashLive());
+  EXPECT_EQ(textOf(kBuyCash + "/Label"), "Upgrade:<color=#00ff00ff> 6400$</color>");
+  ASSERT_TRUE(click(kBuyCash));
+  run(0.1);
+  EXPECT_EQ(minigunLevel(), 2);
+  EXPECT_EQ(cash(), 0);
+  EXPECT_EQ(litStars(), 2);
+  EXPECT_NEAR(damageRate() / level1, 1.10f / 0.95f, 0.02f) << "damage rate grows with the level";
+}
+
+TEST_F(ShopScenario, TheBoughtMinigunIsInThePlayersHandsInDesert1) {
+  openShop(kMinigunPrice);
+  ASSERT_TRUE(click(kMinigun));
+  run(0.1);
+  ASSERT_TRUE(click(kBuyCash));
+  run(0.1);
+  // Done saves the loadout and closes the shop
+  ASSERT_TRUE(click(kPanel + "/ButtonClose"));
+  run(0.1);
+  EXPECT_FALSE(shown(kWindow));
+  EXPECT_EQ(ZRSaveData::instance->getValue<std::string>("loadoutPrimary"), "minigun");
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/LevelInfoWindow/ButtonPlay"));
+  run(0.6);
+  auto* controller = get<ZRPlayerController>(player());
+  ASSERT_NE(controller, nullptr);
+  ASSERT_NE(controller->getPrimaryWeapon(), nullptr);
+  EXPECT_EQ(controller->getPrimaryWeapon()->identifier, "minigun");
+  EXPECT_EQ(controller->getPrimaryWeapon()->level, 1);
+}
+
+TEST_F(ShopScenario, TheShopOpensWithTheFocusOnDoneAndReturnClosesIt) {
+  openShop(0);
+  engine::EventSystem* es = engine::EventSystem::current();
+  ASSERT_NE(es, nullptr);
+  EXPECT_EQ(es->currentSelectedGameObject(), find(kPanel + "/ButtonClose"));
+  press("Return");
+  run(0.1);
+  EXPECT_FALSE(shown(kWindow));
+  EXPECT_TRUE(shown("/LevelSelect"));
+}
