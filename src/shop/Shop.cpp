@@ -58,11 +58,16 @@ std::shared_ptr<engine::Sprite> spriteOf(engine::GameObject* itemTemplate) {
 
 bool isAmmo(ItemInfo& info) { return dynamic_cast<ItemInfoAmmo*>(&info) != nullptr; }
 
+// The children go at the end of the frame (a window may be switching on or off around them); until then
+// they are hidden and nameless, so neither a path nor a click finds them.
 void destroyAllChildren(engine::GameObject* o) {
   if (!o) return;
-  std::vector<engine::GameObject*> kids;
-  for (auto& c : o->children()) kids.push_back(c.get());
-  for (engine::GameObject* c : kids) engine::Engine::instance().destroyImmediate(c);
+  for (auto& c : o->children()) {
+    if (c->name().empty()) continue;  // already on its way
+    c->setName("");
+    c->setActive(false);
+    engine::Engine::instance().destroy(c.get());
+  }
 }
 
 void writeSave() {
@@ -97,12 +102,15 @@ void SelectWeaponList::describe(D& d) {
   d.op("RefreshCashValues", &SelectWeaponList::refreshCashValues);
 }
 
-void SelectWeaponList::onEnable() { buttonPress(slot_); }
+// The list is built a frame after the window opens, not while the window is being switched on.
+void SelectWeaponList::onEnable() { startSequence(openLater()); }
 
-void SelectWeaponList::onDisable() {
-  if (engine::RectTransform* c = scrollbarWeapons.get()) destroyAllChildren(c->gameObject());
-  ButtonSelectWeapon::lastSelectedButton = nullptr;
+engine::Sequence SelectWeaponList::openLater() {
+  co_await engine::nextFrame();
+  buttonPress(slot_);
 }
+
+void SelectWeaponList::onDisable() { stopAllSequences(); }
 
 void SelectWeaponList::handleButtonPress(int buttonID) { buttonPress(buttonID); }
 

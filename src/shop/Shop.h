@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Sequence.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -68,6 +69,7 @@ class SelectWeaponList : public engine::Component {
   void setupStars(engine::GameObject* holder, int amount, int lvl, float size);
 
  private:
+  engine::Sequence openLater();
   engine::GameObject* makeEntry(engine::GameObject* parent, engine::GameObject* itemTemplate, glm::vec2 at);
   void showStats(ItemInfo& info);
 
