@@ -1,0 +1,244 @@
+// Desert4, the Megagun fort, played from the world map: the fourth node opens once the third level has
+// stars, the level starts with the loadout, the boss sleeps until the player comes near, and a player with
+// the loadout's weapons who steps back at every warning kills it, which completes the level and saves
+// its stars.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "Scenario.h"
+#include "combat/Weapon.h"
+#include "enemies/BossHPBar.h"
+#include "enemies/BossMegagunMan.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Graphic.h"
+#include "game/LevelInfo.h"
+#include "game/ZRGameHandler.h"
+#include "persistence/ZRSaveData.h"
+#include "stats/Statistik.h"
+
+namespace {
+
+constexpr const char* kLevels = "/LevelSelect/Worldmap/Content/Levels";
+constexpr const char* kPanel = "/LevelSelect/LevelInfoWindow";
+constexpr const char* kHud = "/GUIIngame(Clone)";
+constexpr const char* kOverlay = "/IngameAndPauseGUI(Clone)";
+constexpr float kBossX = 100;      // where the Megagun Man stands, facing the way in
+constexpr float kOutOfReach = 85;  // 15 units off: it wakes within 13
+constexpr float kInFront = 93;     // 7 units off, in reach of the rifle
+
+bool isColour(const engine::Color& c, float r, float g, float b) {
+  return std::abs(c.r - r) < 0.01f && std::abs(c.g - g) < 0.01f && std::abs(c.b - b) < 0.01f;
+}
+
+}  // namespace
+
+class Desert4Scenario : public Scenario {
+ protected:
+  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
+  bool shown(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string textOf(const std::string& path) {
+    auto* t = get<engine::Text>(find(path));
+    return t ? t->text : std::string("<no text>");
+  }
+  BossHPBar* bar() {
+    ZRGameHandler* h = ZRGameHandler::instance;
+    return h ? dynamic_cast<BossHPBar*>(h->bossHPBar.get()) : nullptr;
+  }
+  bool barShown() { return bar() && bar()->shown(); }
+  float px() { return position(player()).x; }
+  Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
+
+  // From the title screen of a save in which the first three desert levels have stars, to Desert4.
+  void startFromTheMap() {
+    open("Menu");
+    ZRSaveData::instance->saveValue("lvlDesert1_stars", 1);
+    ZRSaveData::instance->saveValue("lvlDesert2_stars", 1);
+    ZRSaveData::instance->saveValue("lvlDesert3_stars", 2);
+    run(0.2);
+    ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+    run(0.2);
+    EXPECT_EQ(textOf("/LevelSelect/StarCounter"), "4/12");
+    auto* dot = get<engine::Image>(find(std::string(kLevels) + "/Level3/Path/Dot1"));
+    ASSERT_NE(dot, nullptr);
+    EXPECT_TRUE(isColour(dot->color, 0, 1, 0)) << "the path to the third level is green";
+    auto* node = get<engine::Image>(find(std::string(kLevels) + "/Level4/Image"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(isColour(node->color, 1, 0.922f, 0.016f)) << "the fourth level is open and not yet played";
+    ASSERT_TRUE(click(std::string(kLevels) + "/Level4"));
+    run(0.2);
+    EXPECT_EQ(textOf(std::string(kPanel) + "/MainObjective"), "Kill the boss");
+    ASSERT_TRUE(shown(std::string(kPanel) + "/ButtonPlay"));
+    ASSERT_TRUE(click(std::string(kPanel) + "/ButtonPlay"));
+    run(0.5);
+    ASSERT_EQ(sceneName(), "Desert4");
+    run(0.7);
+  }
+
+  // Walks the player to `x` (within a quarter unit), at most `seconds`, jumping over what stops it.
+  bool walkTo(float x, double seconds = 6, const std::function<void()>& eachFrame = {}) {
+    int stuck = 0;
+    bool there = runUntil(seconds, [&] {
+      if (eachFrame) eachFrame();
+      engine::GameObject* p = player();
+      if (!p) return false;
+      float d = x - px();
+      auto* rb = get<engine::Rigidbody2D>(p);
+      bool onGround = rb && std::fabs(rb->velocity().y) < 0.05f;
+      if (std::fabs(d) < 0.25f && onGround) return true;
+      float want = std::clamp(d * 2.5f, -6.0f, 6.0f);
+      float v = rb ? rb->velocity().x : 0;
+      axis("Horizontal", std::fabs(d) < 0.25f ? 0.0f : std::clamp((want - v) * 0.5f, -1.0f, 1.0f));
+      stuck = rb && std::fabs(rb->velocity().x) < 0.5f && std::fabs(d) >= 0.25f ? stuck + 1 : 0;
+      hold("Jump", stuck > 6);
+      return false;
+    });
+    axis("Horizontal", 0);
+    release("Jump");
+    run(0.2);
+    return there;
+  }
+  void face(bool right) {
+    auto* c = get<ZRCharacterController>(player());
+    axis("Horizontal", right ? 1.0f : -1.0f);
+    runUntil(0.5, [&] { return c && c->left != right; });
+    axis("Horizontal", 0);
+    run(0.1);
+  }
+  // An emptied gun is swapped for the other one of the loadout.
+  void keepAGunLoaded() {
+    auto* c = get<ZRCharacterController>(player());
+    if (Weapon* w = c ? c->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
+      tap("SwitchWeapon", 0.05);
+      run(1.0);
+    }
+  }
+  // Walks right to `x`, stopping to shoot whatever enemy or barrel stands within 7 units ahead.
+  bool fightThroughTo(float x, double seconds) {
+    double until = now() + seconds;
+    while (now() < until) {
+      if (!player()) return false;
+      if (px() >= x - 0.3f) return true;
+      engine::GameObject* target = nullptr;
+      for (const char* tag : {"Enemy", "OilBarrel"})
+        for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) {
+          float d = position(o).x - px();
+          if (d > -0.5f && d < 7 && hitpoints(o) > 0) target = o;
+        }
+      if (target) {
+        axis("Horizontal", 0);
+        face(true);
+        keepAGunLoaded();
+        hold("Fire1");
+        engine::Ref<engine::GameObject> t = target;
+        runUntil(6, [&] { return !t || hitpoints(t.get()) <= 0 || !player(); });
+        release("Fire1");
+        run(0.3);
+      } else {
+        walkTo(std::min(x, px() + 2.0f), 2);
+      }
+    }
+    return player() && px() >= x - 0.3f;
+  }
+};
+
+TEST_F(Desert4Scenario, TheFourthNodeOpensAfterDesert3AndKillingTheMegagunManCompletesTheLevel) {
+  startFromTheMap();
+  engine::Ref<LevelInfo> record = ZRGameHandler::instance->currentLevel;
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->levelName, "Desert4");
+  EXPECT_EQ(record->bosses, 1) << "the record counted the level's boss";
+  const std::string list = std::string(kHud) + "/Info/Objectives/";
+  EXPECT_EQ(textOf(list + "TextMain"), "Boss");
+  EXPECT_EQ(textOf(list + "TextSide1"), "Enemies 0/" + std::to_string(record->enemies));
+  EXPECT_EQ(textOf(list + "TextSide2"), "Oilbarrels 0/3");
+  // what the record says at completion (it leaves a second later)
+  int completed = 0, stars = -1;
+  bool mainComplete = false;
+  auto c = ZRGameHandler::instance->onLevelCompleted.connect([&] {
+    ++completed;
+    if (!record) return;
+    mainComplete = record->mainObjective && record->mainObjective->complete;
+    stars = record->currentStars();
+  });
+
+  engine::Ref<engine::GameObject> boss = find("MegagunMan");
+  ASSERT_TRUE(boss);
+  auto* b = get<BossMegagunMan>(boss.get());
+  auto* sprite = get<engine::SpriteRenderer>(boss.get());
+  ASSERT_TRUE(b && sprite);
+
+  // The way to the fort: the boss sleeps all along it.
+  ASSERT_TRUE(fightThroughTo(kOutOfReach, 120)) << "the scripted player reaches the fort's yard";
+  EXPECT_GE(stats().enemiesKilled, 1);
+  ASSERT_TRUE(walkTo(kOutOfReach));
+  run(2);
+  EXPECT_FALSE(b->currentlyOn) << "still asleep 15 units off";
+  EXPECT_FALSE(barShown());
+
+  // The fight: in close with the rifle, back out of reach whenever the warning flashes.
+  bool dead = false, warned = false, woke = false;
+  auto watch = [&] {
+    if (!boss) {
+      dead = true;
+      return;
+    }
+    if (b->currentlyOn) woke = true;
+    if (sprite->color.g < 0.5f) warned = true;
+  };
+  int round = 0;
+  for (; round < 40 && !dead; ++round) {
+    warned = false;
+    keepAGunLoaded();
+    ASSERT_TRUE(walkTo(kInFront, 6, watch));
+    watch();
+    if (dead) break;
+    ASSERT_TRUE(b->currentlyOn) << "awake with the player 7 units off";
+    ASSERT_TRUE(barShown());
+    EXPECT_EQ(bar()->textName->text, "Megagun Man");
+    face(true);
+    hold("Fire1");
+    runUntil(8, [&] {
+      watch();
+      keepAGunLoaded();
+      if (!player()) return true;
+      return dead || warned;
+    });
+    release("Fire1");
+    ASSERT_TRUE(player()) << "the player died in round " << round;
+    if (dead) break;
+    // out of reach before the spray (the last bullets in the air may still fell it on the way)
+    if (!walkTo(kOutOfReach, 3, watch) && !dead) {
+      EXPECT_LT(px(), kBossX - 13) << "out of reach in round " << round;
+    }
+  }
+  EXPECT_TRUE(woke);
+  ASSERT_TRUE(dead) << "the boss has " << (boss ? hitpoints(boss.get()) : 0) << " left";
+  ASSERT_TRUE(runUntil(0.5, [&] { return completed > 0; })) << "the boss's death completes the level";
+  EXPECT_TRUE(mainComplete);
+  EXPECT_GE(stars, 1);
+  run(0.5);
+  EXPECT_EQ(completed, 1);
+  EXPECT_EQ(stats().bossesKilled, 1);
+  EXPECT_FALSE(barShown()) << "the bar goes with the boss";
+  EXPECT_GT(hitpoints(player()), 2) << "stepping back at the warnings kept the spray off the player";
+
+  // The complete screen shows, and the stars are saved.
+  const std::string screen = std::string(kOverlay) + "/CompleteCanvas/LevelComplete/Box";
+  ASSERT_TRUE(runUntil(5, [&] { return shown(screen + "/ButtonContinue"); }));
+  run(0.5);
+  EXPECT_EQ(textOf(screen + "/LevelName"), "'Megagun Fort'");
+  EXPECT_EQ(ZRSaveData::instance->getValue<int>("lvlDesert4_stars", -1), stars);
+  ASSERT_TRUE(click(screen + "/ButtonContinue"));
+  run(0.3);
+  ASSERT_EQ(sceneName(), "Menu");
+  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), std::to_string(4 + stars) + "/12");
+  auto* node = get<engine::Image>(find(std::string(kLevels) + "/Level4/Image"));
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(isColour(node->color, 0, 1, 0)) << "a level with stars is green";
+}
