@@ -193,6 +193,12 @@ engine::GameObject* SelectWeaponList::makeEntry(engine::GameObject* parent, engi
   img->preserveAspect = true;
   img->raycastTarget = false;
   entry->weaponImage = img;
+  if (!img->sprite) {
+    // equipment without a picture of its own (the perks) shows its name in the picture's place
+    pic->setActive(false);
+    engine::Text* name = label(o, "Name", {0.5f, 1}, {0, -36}, {ENTRY_W - 8, 52}, 17, engine::TextAnchor::MiddleCenter);
+    name->text = info ? info->displayName : std::string();
+  }
   entry->starsIndicator = rect("Stars", o, {0.5f, 0}, {0, 14}, {ENTRY_W - 8, 18});
   entry->ammoIndicator = label(o, "Ammo", {0.5f, 0}, {0, 14}, {ENTRY_W - 4, 22}, 16, engine::TextAnchor::MiddleCenter);
   button->addClickListener([entry] { entry->applySelectedWeapon(); });
@@ -265,8 +271,11 @@ void SelectWeaponList::select(ButtonSelectWeapon& button) {
     t->text = name;
   }
   if (engine::Text* t = textWeaponDesc.get()) t->text = button.getDisplayDesc();
-  if (engine::Image* img = imgWeapon.get())
-    if (engine::Image* pic = button.weaponImage.get()) img->sprite = pic->sprite;
+  if (engine::Image* img = imgWeapon.get()) {
+    engine::Image* pic = button.weaponImage.get();
+    img->sprite = pic ? pic->sprite : nullptr;
+    img->gameObject()->setActive(img->sprite != nullptr);
+  }
   lastInfo_ = info;
   applyShopValues(*info);
   showStats(*info);

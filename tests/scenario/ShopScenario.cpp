@@ -168,3 +168,61 @@ TEST_F(ShopScenario, TheShopOpensWithTheFocusOnDoneAndReturnClosesIt) {
   EXPECT_FALSE(shown(kWindow));
   EXPECT_TRUE(shown("/LevelSelect"));
 }
+
+// The quorkCoins button buys what cash cannot: the Quorkblaster has no cash price at all.
+TEST_F(ShopScenario, QuorkCoinsBuyTheQuorkblaster) {
+  openShop(0);
+  SaveKeys::addQuorkCoins(60);
+  const std::string coins = kDetail + "/ButtonBuyQuorkCoins";
+  ASSERT_TRUE(click(kPanel + "/List/Entry_quorkblaster"));
+  run(0.1);
+  EXPECT_FALSE(shown(kBuyCash)) << "no cash price";
+  ASSERT_TRUE(shown(coins));
+  EXPECT_EQ(textOf(coins + "/Label"), "Buy:<color=#ffff00ff> 50#</color>");
+  ASSERT_TRUE(click(coins));
+  run(0.1);
+  EXPECT_EQ(savedInt(SaveKeys::KEY_QUORK_COINS), 10);
+  EXPECT_EQ(savedInt(SaveKeys::itemLevelKey("quorkblaster")), 1);
+  EXPECT_EQ(cash(), 0);
+  EXPECT_EQ(textOf(kPanel + "/QuorkCoins"), "10#");
+  EXPECT_EQ(textOf(coins + "/Label"), "Upgrade: 80");
+}
+
+// A refill of the assault rifle adds a batch but never more than the magazine holds, and a full one
+// takes no more money.
+TEST_F(ShopScenario, ARefillStopsAtTheFullStock) {
+  openShop(300);
+  // thirty rounds fired in an earlier level
+  const std::string ammoKey = SaveKeys::itemAmmoKey("fullAutoRifle");
+  ZRSaveData::instance->saveValue(ammoKey, int32_t(170));
+  const int before = 170;
+  ASSERT_TRUE(click(kPanel + "/List/Entry_fullAutoRifle"));
+  run(0.1);
+  EXPECT_EQ(textOf(kDetail + "/Ammo"), "Ammo " + std::to_string(before) + "/200");
+  EXPECT_EQ(textOf(kBuyCash + "/Label"), "Refill 50:<color=#00ff00ff> 100$</color>");
+  ASSERT_TRUE(click(kBuyCash));
+  run(0.1);
+  EXPECT_EQ(savedInt(ammoKey), 200);
+  EXPECT_EQ(cash(), 200);
+  EXPECT_EQ(textOf(kDetail + "/Ammo"), "Ammo 200/200");
+  EXPECT_FALSE(buyCashLive()) << "a full stock is not sold again";
+  click(kBuyCash);
+  run(0.1);
+  EXPECT_EQ(cash(), 200);
+}
+
+// A bought perk goes into the perk slot.
+TEST_F(ShopScenario, ABoughtPerkIsEquipped) {
+  openShop(800);
+  ASSERT_TRUE(click(kPanel + "/TabPerk"));
+  run(0.1);
+  EXPECT_EQ(textOf(kPanel + "/Heading"), "Choose perk!");
+  ASSERT_TRUE(click(kPanel + "/List/Entry_perkDamage"));
+  run(0.1);
+  ASSERT_TRUE(click(kBuyCash));
+  run(0.1);
+  EXPECT_EQ(savedInt(SaveKeys::itemLevelKey("perkDamage")), 1);
+  ASSERT_TRUE(click(kPanel + "/ButtonClose"));
+  run(0.1);
+  EXPECT_EQ(ZRSaveData::instance->getValue<std::string>("loadoutPerk"), "perkDamage");
+}
