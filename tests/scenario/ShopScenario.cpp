@@ -1,16 +1,21 @@
 // Scenario runs of the weapon shop in the menu: an entry bought with enough cash and refused without,
 // upgraded with its stars and statistics, and the bought weapon in the player's hands in Desert1.
+#include <cmath>
 #include <string>
 
 #include "Scenario.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "combat/Weapon.h"
 #include "items/Item.h"
+#include "items/ItemContainer.h"
+#include "items/ItemInfo.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
 #include "player/ZRPlayerController.h"
+#include "shop/Shop.h"
 
 namespace {
 
@@ -225,4 +230,59 @@ TEST_F(ShopScenario, ABoughtPerkIsEquipped) {
   ASSERT_TRUE(click(kPanel + "/ButtonClose"));
   run(0.1);
   EXPECT_EQ(ZRSaveData::instance->getValue<std::string>("loadoutPerk"), "perkDamage");
+}
+
+// Keys alone: the arrow keys walk the focus from Done to the minigun's entry, Return shows it, then up to
+// its buy button, and Return buys it.
+TEST_F(ShopScenario, KeysAloneBuyTheMinigun) {
+  openShop(kMinigunPrice);
+  engine::EventSystem* es = engine::EventSystem::current();
+  ASSERT_NE(es, nullptr);
+  auto focused = [&] { return es->currentSelectedGameObject(); };
+  auto centre = [&](engine::GameObject* o) {
+    auto* r = o ? o->getComponent<engine::RectTransform>() : nullptr;
+    return r ? r->screenRect().center() : glm::vec2(0);
+  };
+  // arrow presses toward `path`, the longer way first; screen y grows downward
+  auto walkTo = [&](const std::string& path) {
+    engine::GameObject* target = find(path);
+    for (int i = 0; i < 30 && target && focused() != target; ++i) {
+      glm::vec2 d = centre(target) - centre(focused());
+      if (std::abs(d.x) > std::abs(d.y)) press(d.x > 0 ? "Right" : "Left");
+      else press(d.y > 0 ? "Down" : "Up");
+    }
+    return focused() == target;
+  };
+  ASSERT_TRUE(walkTo(kMinigun));
+  press("Return");
+  run(0.1);
+  EXPECT_EQ(textOf(kDetail + "/Name"), "Minigun");
+  ASSERT_TRUE(walkTo(kBuyCash));
+  press("Return");
+  run(0.1);
+  EXPECT_EQ(cash(), 0);
+  EXPECT_EQ(minigunLevel(), 1);
+}
+
+// At the top level the price reads 0; that is no free step: the buttons go and nothing more is bought.
+TEST_F(ShopScenario, TheTopLevelSellsNothingMore) {
+  openShop(800 + 1600 + 3200 + 5000);
+  ASSERT_TRUE(click(kPanel + "/TabPerk"));
+  run(0.1);
+  ASSERT_TRUE(click(kPanel + "/List/Entry_perkDamage"));
+  run(0.1);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(click(kBuyCash)) << "step " << i;
+    run(0.1);
+  }
+  EXPECT_EQ(savedInt(SaveKeys::itemLevelKey("perkDamage")), 3);
+  EXPECT_EQ(litStars(), 3);
+  EXPECT_FALSE(shown(kBuyCash));
+  EXPECT_FALSE(shown(kDetail + "/ButtonBuyQuorkCoins"));
+  auto* info = get<ItemInfo>(ItemContainer::current()->findTemplate("perkDamage"));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->getItemPrice(false), 0);
+  EXPECT_FALSE(BuyItem::BuyItem_(*info, info->getItemPrice(false), false));
+  EXPECT_EQ(savedInt(SaveKeys::itemLevelKey("perkDamage")), 3);
+  EXPECT_EQ(cash(), 5000);
 }
