@@ -12,6 +12,7 @@
 #include "enemies/BossHPBar.h"
 #include "enemies/BossMegagunMan.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/Graphic.h"
 #include "game/LevelInfo.h"
@@ -26,7 +27,7 @@ constexpr const char* kPanel = "/LevelSelect/LevelInfoWindow";
 constexpr const char* kHud = "/GUIIngame(Clone)";
 constexpr const char* kOverlay = "/IngameAndPauseGUI(Clone)";
 constexpr float kBossX = 100;      // where the Megagun Man stands, facing the way in
-constexpr float kOutOfReach = 85;  // 15 units off: it wakes within 13
+constexpr float kOutOfReach = 89;  // 11 units off: it wakes within 8, where the view shows all of it
 constexpr float kInFront = 93;     // 7 units off, in reach of the rifle
 
 bool isColour(const engine::Color& c, float r, float g, float b) {
@@ -178,7 +179,7 @@ TEST_F(Desert4Scenario, TheFourthNodeOpensAfterDesert3AndKillingTheMegagunManCom
   EXPECT_GE(stats().enemiesKilled, 1);
   ASSERT_TRUE(walkTo(kOutOfReach));
   run(2);
-  EXPECT_FALSE(b->currentlyOn) << "still asleep 15 units off";
+  EXPECT_FALSE(b->currentlyOn) << "still asleep 11 units off";
   EXPECT_FALSE(barShown());
 
   // The fight: in close with the rifle, back out of reach whenever the warning flashes.
@@ -188,7 +189,13 @@ TEST_F(Desert4Scenario, TheFourthNodeOpensAfterDesert3AndKillingTheMegagunManCom
       dead = true;
       return;
     }
-    if (b->currentlyOn) woke = true;
+    if (b->currentlyOn && !woke) {
+      woke = true;
+      // it wakes where the player sees all of it, so its warning flash is seen too
+      engine::Camera* cam = eng().mainCamera();
+      float halfWidth = cam->orthographicSize * cam->aspect;
+      EXPECT_LT(kBossX + 1.2f, cam->transform().position().x + halfWidth) << "the boss is in view as it wakes";
+    }
     if (sprite->color.g < 0.5f) warned = true;
   };
   int round = 0;
@@ -214,7 +221,7 @@ TEST_F(Desert4Scenario, TheFourthNodeOpensAfterDesert3AndKillingTheMegagunManCom
     if (dead) break;
     // out of reach before the spray (the last bullets in the air may still fell it on the way)
     if (!walkTo(kOutOfReach, 3, watch) && !dead) {
-      EXPECT_LT(px(), kBossX - 13) << "out of reach in round " << round;
+      EXPECT_LT(px(), kBossX - 8) << "out of reach in round " << round;
     }
   }
   EXPECT_TRUE(woke);
