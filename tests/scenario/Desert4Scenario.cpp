@@ -11,6 +11,7 @@
 #include "combat/Weapon.h"
 #include "enemies/BossHPBar.h"
 #include "enemies/BossMegagunMan.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
@@ -53,6 +54,12 @@ class Desert4Scenario : public Scenario {
   }
   bool barShown() { return bar() && bar()->shown(); }
   float px() { return position(player()).x; }
+  std::string music() {
+    ZRGameHandler* h = ZRGameHandler::instance;
+    engine::AudioSource* m = h ? h->mainSource.get() : nullptr;
+    return m && m->clip ? m->clip->file : "";
+  }
+  bool fightMusic() { return music().find("Music/boss") != std::string::npos; }
   Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
 
   // From the title screen of a save in which the first three desert levels have stars, to Desert4.
@@ -181,6 +188,7 @@ TEST_F(Desert4Scenario, TheFourthNodeOpensAfterDesert3AndKillingTheMegagunManCom
   run(2);
   EXPECT_FALSE(b->currentlyOn) << "still asleep 11 units off";
   EXPECT_FALSE(barShown());
+  EXPECT_FALSE(fightMusic()) << music();
 
   // The fight: in close with the rifle, back out of reach whenever the warning flashes.
   bool dead = false, warned = false, woke = false;
@@ -208,6 +216,7 @@ TEST_F(Desert4Scenario, TheFourthNodeOpensAfterDesert3AndKillingTheMegagunManCom
     ASSERT_TRUE(b->currentlyOn) << "awake with the player 7 units off";
     ASSERT_TRUE(barShown());
     EXPECT_EQ(bar()->textName->text, "Megagun Man");
+    EXPECT_TRUE(fightMusic()) << "the music changes for the fight: " << music();
     face(true);
     hold("Fire1");
     runUntil(8, [&] {
@@ -233,6 +242,7 @@ TEST_F(Desert4Scenario, TheFourthNodeOpensAfterDesert3AndKillingTheMegagunManCom
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(stats().bossesKilled, 1);
   EXPECT_FALSE(barShown()) << "the bar goes with the boss";
+  EXPECT_FALSE(fightMusic()) << "and so does the fight music";
   EXPECT_GT(hitpoints(player()), 2) << "stepping back at the warnings kept the spray off the player";
 
   // The complete screen shows, and the stars are saved.
