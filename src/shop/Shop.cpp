@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "game/ZRGameHandler.h"
 #include "engine/render/Renderers.h"
 #include "items/Item.h"
 #include "items/ItemContainer.h"
@@ -455,6 +457,7 @@ std::string ButtonSelectWeapon::getDisplayDesc() const {
 template <class D>
 void BuyItem::describe(D& d) {
   d.field("payInQuorkCoins", &BuyItem::payInQuorkCoins);
+  d.field("quorkCoinsBoughtSound", &BuyItem::quorkCoinsBoughtSound);
   d.op("buyItem", &BuyItem::buyItem);
 }
 
@@ -463,6 +466,9 @@ void BuyItem::buyItem() {
   ItemInfo* info = list ? list->shown() : nullptr;
   if (!info || !info->linkedItem || !info->isUnlocked()) return;
   if (!BuyItem_(*info, info->getItemPrice(payInQuorkCoins), payInQuorkCoins)) return;
+  if (payInQuorkCoins && quorkCoinsBoughtSound)
+    if (ZRGameHandler* h = ZRGameHandler::instance)
+      if (engine::AudioSource* a = h->mainSource.get()) a->playOneShot(quorkCoinsBoughtSound);
   list->handleButtonPress(SelectWeaponList::BOUGHT);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Sequence.h"
@@ -104,6 +105,7 @@ class BuyItem : public engine::Component {
   QUORK_COMPONENT(BuyItem)
  public:
   bool payInQuorkCoins = false;
+  std::shared_ptr<engine::AudioClip> quorkCoinsBoughtSound;  // played on the game handler's main source
 
   template <class D>
   static void describe(D& d);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scenario.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -184,8 +185,13 @@ TEST_F(ShopScenario, QuorkCoinsBuyTheQuorkblaster) {
   EXPECT_FALSE(shown(kBuyCash)) << "no cash price";
   ASSERT_TRUE(shown(coins));
   EXPECT_EQ(textOf(coins + "/Label"), "Buy:<color=#ffff00ff> 50#</color>");
+  engine::AudioSystem::instance().clearRecord();
   ASSERT_TRUE(click(coins));
   run(0.1);
+  bool coinHeard = false;
+  for (auto& e : engine::AudioSystem::instance().record())
+    coinHeard |= e.kind == engine::AudioEvent::Kind::Start && e.clip.find("Sounds/Pickups/coin") == 0;
+  EXPECT_TRUE(coinHeard) << "a quorkCoins purchase rings";
   EXPECT_EQ(savedInt(SaveKeys::KEY_QUORK_COINS), 10);
   EXPECT_EQ(savedInt(SaveKeys::itemLevelKey("quorkblaster")), 1);
   EXPECT_EQ(cash(), 0);
