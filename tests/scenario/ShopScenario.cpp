@@ -292,3 +292,13 @@ TEST_F(ShopScenario, TheTopLevelSellsNothingMore) {
   EXPECT_EQ(savedInt(SaveKeys::itemLevelKey("perkDamage")), 3);
   EXPECT_EQ(cash(), 5000);
 }
+
+// The back key closes the shop and leaves the map open.
+TEST_F(ShopScenario, TheBackKeyClosesTheShopOnly) {
+  openShop(0);
+  press("Escape");
+  run(0.1);
+  EXPECT_FALSE(shown(kWindow));
+  EXPECT_TRUE(shown("/LevelSelect"));
+  EXPECT_FALSE(shown("/TitleScreen"));
+}
