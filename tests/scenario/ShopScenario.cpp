@@ -142,26 +142,34 @@ TEST_F(ShopScenario, AnUpgradeRaisesTheLevelStarsAndStatistics) {
   EXPECT_NEAR(damageRate() / level1, 1.10f / 0.95f, 0.02f) << "damage rate grows with the level";
 }
 
-TEST_F(ShopScenario, TheBoughtMinigunIsInThePlayersHandsInDesert1) {
-  openShop(kMinigunPrice);
+TEST_F(ShopScenario, TheBoughtAndUpgradedMinigunIsInThePlayersHandsInDesert1) {
+  openShop(kMinigunPrice + kMinigunUpgrade);
   ASSERT_TRUE(click(kMinigun));
   run(0.1);
   ASSERT_TRUE(click(kBuyCash));
   run(0.1);
+  ASSERT_TRUE(click(kBuyCash));
+  run(0.1);
+  ASSERT_EQ(minigunLevel(), 2);
+  auto* shopPicture = get<engine::Image>(find(kDetail + "/Picture"));
+  ASSERT_TRUE(shopPicture && shopPicture->sprite);
   // Done saves the loadout and closes the shop
   ASSERT_TRUE(click(kPanel + "/ButtonClose"));
   run(0.1);
   EXPECT_FALSE(shown(kWindow));
   EXPECT_EQ(ZRSaveData::instance->getValue<std::string>("loadoutPrimary"), "minigun");
   ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
-  run(0.2);
+  run(0.5);
+  auto* slot = get<engine::Image>(find("/LevelSelect/LevelInfoWindow/Loadout/SlotPrimary/Primary"));
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->sprite, shopPicture->sprite) << "the level panel shows the minigun in the primary slot";
   ASSERT_TRUE(click("/LevelSelect/LevelInfoWindow/ButtonPlay"));
   run(0.6);
   auto* controller = get<ZRPlayerController>(player());
   ASSERT_NE(controller, nullptr);
   ASSERT_NE(controller->getPrimaryWeapon(), nullptr);
   EXPECT_EQ(controller->getPrimaryWeapon()->identifier, "minigun");
-  EXPECT_EQ(controller->getPrimaryWeapon()->level, 1);
+  EXPECT_EQ(controller->getPrimaryWeapon()->level, 2);
 }
 
 TEST_F(ShopScenario, TheShopOpensWithTheFocusOnDoneAndReturnClosesIt) {
