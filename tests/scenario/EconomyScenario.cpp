@@ -79,15 +79,25 @@ class EconomyScenario : public Scenario {
       run(0.1);
     }
     int before = server.requestsServed();
+    int answered = daysAnswered();
     std::string lastText = freeButtonText();
     ASSERT_TRUE(click("/LevelSelect/ButtonChests"));
     ASSERT_TRUE(shown(kWindow));
     ASSERT_TRUE(runRealUntil(15, [&] { return server.requestsServed() > before; }));
-    // the reply reaches the game in a later frame
-    runRealUntil(10, [&] { return !freeButtonText().empty() && freeButtonText() != "..." && freeButtonText() != lastText; });
+    // the reply reaches the game in a later frame: a day it takes is logged, any other answer shows
+    runRealUntil(10, [&] {
+      return daysAnswered() > answered ||
+             (!freeButtonText().empty() && freeButtonText() != "..." && freeButtonText() != lastText);
+    });
     run(0.1);
   }
   std::string freeButtonText() { return textOf(kFreeText); }
+  // Replies of the date server the free-key button has taken as a day.
+  int daysAnswered() {
+    int n = 0;
+    for (auto& l : engine::Log::lines()) n += l.text.rfind("Days Past: ", 0) == 0;
+    return n;
+  }
   int savedKeys() { return int(ZRSaveData::instance->getValue<std::vector<int32_t>>(SaveKeys::KEY_CHEST_KEY_SEEDS).size()); }
 
   DateServer server;
