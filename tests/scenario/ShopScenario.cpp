@@ -1,10 +1,13 @@
 // Scenario runs of the weapon shop in the menu: an entry bought with enough cash and refused without,
 // upgraded with its stars and statistics, and the bought weapon in the player's hands in Desert1.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "Scenario.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -309,4 +312,43 @@ TEST_F(ShopScenario, TheBackKeyClosesTheShopOnly) {
   EXPECT_FALSE(shown(kWindow));
   EXPECT_TRUE(shown("/LevelSelect"));
   EXPECT_FALSE(shown("/TitleScreen"));
+}
+
+// Each tab of the shop, drawn at 16:9, 16:10 and 21:9: every text lies in the view and a one-line text
+// fits its box.
+TEST_F(ShopScenario, EveryTabFitsItsTextsAtEveryWindowSize) {
+  openShop(kMinigunPrice);
+  struct Size {
+    int w, h;
+  };
+  for (int tab = 0; tab < 4; ++tab) {
+    static const char* const kTabs[] = {"TabPrimary", "TabSecondary", "TabItem", "TabPerk"};
+    ASSERT_TRUE(click(kPanel + "/" + kTabs[tab]));
+    run(0.2);
+    for (Size size : {Size{1280, 720}, Size{1440, 900}, Size{2560, 1080}}) {
+      SCOPED_TRACE(std::string(kTabs[tab]) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+      engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(size.w, size.h));
+      rs.draw();
+      engine::RenderSystem::Viewport vp = rs.viewport();
+      for (const engine::UiDrawItem& it : engine::collectUiDrawList(vp.w, vp.h)) {
+        if (it.kind != engine::UiDrawItem::Kind::Text || it.color.a <= 0.01f) continue;
+        std::string text;
+        for (const engine::UiTextRun& r : it.runs) text += r.text;
+        if (text.find_first_not_of(" \n") == std::string::npos) continue;
+        EXPECT_TRUE(it.min.x >= -1 && it.max.x <= float(vp.w) + 1 && it.min.y >= -1 && it.max.y <= float(vp.h) + 1)
+            << "'" << text << "' lies partly outside the view";
+        if (text.find('\n') != std::string::npos) continue;
+        int px = std::max(4, int(std::lround(it.fontSize / 1.17f)));
+        float width = float(rs.backend().measureText(text, px));
+        float box = it.max.x - it.min.x;
+        if (!it.wrap) {
+          EXPECT_LE(width, box + 2) << "'" << text << "' is wider than its box";
+        } else if (box > 0) {
+          int lines = std::max(1, int(std::ceil(width / box - 1e-3f)));
+          EXPECT_LE(float(lines) * it.fontSize, (it.max.y - it.min.y) * 1.15f + 2) << "'" << text << "' overflows its box";
+        }
+      }
+    }
+    engine::UiInput::setScreenSize(1280, 720);
+  }
 }
