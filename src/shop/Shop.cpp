@@ -316,8 +316,9 @@ void SelectWeaponList::applyShopValues(ItemInfo& info) {
 
   bool showCash, showCoins;
   if (ammoInfo) {
-    showCash = ammoInfo->priceCashPerBullet > 0;
-    showCoins = ammoInfo->priceQuorkCoinsPerBullet > 0;
+    // a batch whose price truncates to nothing is not offered: a refill is never free
+    showCash = ammoInfo->priceCashPerBullet > 0 && C > 0;
+    showCoins = ammoInfo->priceQuorkCoinsPerBullet > 0 && Q > 0;
   } else {
     showCash = L < M && info.prices[size_t(std::max(L, 0))].priceCash > 0;
     showCoins = L < M && info.prices[size_t(std::max(L, 0))].priceQuorkCoins > 0;

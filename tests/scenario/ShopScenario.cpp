@@ -352,3 +352,17 @@ TEST_F(ShopScenario, EveryTabFitsItsTextsAtEveryWindowSize) {
     engine::UiInput::setScreenSize(1280, 720);
   }
 }
+
+// A batch whose quorkCoins price truncates to nothing (one medipack at a fraction of a coin) is not offered
+// for quorkCoins; cash still refills it.
+TEST_F(ShopScenario, NoRefillIsOfferedForNothing) {
+  openShop(0);
+  SaveKeys::addQuorkCoins(5);
+  ASSERT_TRUE(click(kPanel + "/TabItem"));
+  run(0.1);
+  ASSERT_TRUE(click(kPanel + "/List/Entry_medipack"));
+  run(0.1);
+  EXPECT_EQ(textOf(kDetail + "/Name"), "Medipack");
+  EXPECT_TRUE(shown(kBuyCash));
+  EXPECT_FALSE(shown(kDetail + "/ButtonBuyQuorkCoins"));
+}
