@@ -77,41 +77,6 @@ class BossScenario : public Scenario {
       if (o->name().rfind(name, 0) == 0) ++n;
     return n;
   }
-  float px() { return position(player()).x; }
-
-  // Walks the player until it stands at `x` (within a quarter unit), at most `seconds`, jumping over
-  // whatever stops it (the shooting range's stands).
-  bool walkTo(float x, double seconds = 6, const std::function<void()>& eachFrame = {}) {
-    int stuck = 0;
-    bool there = runUntil(seconds, [&] {
-      if (eachFrame) eachFrame();
-      engine::GameObject* p = player();
-      if (!p) return false;
-      float d = x - px();
-      auto* rb = get<engine::Rigidbody2D>(p);
-      bool onGround = rb && std::fabs(rb->velocity().y) < 0.05f;
-      if (std::fabs(d) < 0.25f && onGround) return true;
-      // full speed, braking in time to stop at the spot
-      float want = std::clamp(d * 2.5f, -6.0f, 6.0f);
-      float v = rb ? rb->velocity().x : 0;
-      axis("Horizontal", std::fabs(d) < 0.25f ? 0.0f : std::clamp((want - v) * 0.5f, -1.0f, 1.0f));
-      stuck = rb && std::fabs(rb->velocity().x) < 0.5f && std::fabs(d) >= 0.25f ? stuck + 1 : 0;
-      hold("Jump", stuck > 6);
-      return false;
-    });
-    axis("Horizontal", 0);
-    release("Jump");
-    run(0.2);
-    return there;
-  }
-  // Turns the player to face `right` without moving it noticeably.
-  void face(bool right) {
-    auto* c = get<ZRCharacterController>(player());
-    axis("Horizontal", right ? 1.0f : -1.0f);
-    runUntil(0.5, [&] { return c && c->left != right; });
-    axis("Horizontal", 0);
-    run(0.1);
-  }
 };
 
 // ---- Megagun Man ----

@@ -53,7 +53,6 @@ class Desert4Scenario : public Scenario {
     return h ? dynamic_cast<BossHPBar*>(h->bossHPBar.get()) : nullptr;
   }
   bool barShown() { return bar() && bar()->shown(); }
-  float px() { return position(player()).x; }
   std::string music() {
     ZRGameHandler* h = ZRGameHandler::instance;
     engine::AudioSource* m = h ? h->mainSource.get() : nullptr;
@@ -88,36 +87,6 @@ class Desert4Scenario : public Scenario {
     run(0.7);
   }
 
-  // Walks the player to `x` (within a quarter unit), at most `seconds`, jumping over what stops it.
-  bool walkTo(float x, double seconds = 6, const std::function<void()>& eachFrame = {}) {
-    int stuck = 0;
-    bool there = runUntil(seconds, [&] {
-      if (eachFrame) eachFrame();
-      engine::GameObject* p = player();
-      if (!p) return false;
-      float d = x - px();
-      auto* rb = get<engine::Rigidbody2D>(p);
-      bool onGround = rb && std::fabs(rb->velocity().y) < 0.05f;
-      if (std::fabs(d) < 0.25f && onGround) return true;
-      float want = std::clamp(d * 2.5f, -6.0f, 6.0f);
-      float v = rb ? rb->velocity().x : 0;
-      axis("Horizontal", std::fabs(d) < 0.25f ? 0.0f : std::clamp((want - v) * 0.5f, -1.0f, 1.0f));
-      stuck = rb && std::fabs(rb->velocity().x) < 0.5f && std::fabs(d) >= 0.25f ? stuck + 1 : 0;
-      hold("Jump", stuck > 6);
-      return false;
-    });
-    axis("Horizontal", 0);
-    release("Jump");
-    run(0.2);
-    return there;
-  }
-  void face(bool right) {
-    auto* c = get<ZRCharacterController>(player());
-    axis("Horizontal", right ? 1.0f : -1.0f);
-    runUntil(0.5, [&] { return c && c->left != right; });
-    axis("Horizontal", 0);
-    run(0.1);
-  }
   // An emptied gun is swapped for the other one of the loadout.
   void keepAGunLoaded() {
     auto* c = get<ZRCharacterController>(player());

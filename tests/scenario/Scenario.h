@@ -6,7 +6,10 @@
 // plays and what is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +26,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/runner/Runner.h"
 #include "engine/ui/UiInput.h"
 #include "player/ZRCharacterController.h"
@@ -94,6 +98,42 @@ class Scenario : public ::testing::Test {
     hold(button);
     run(seconds);
     release(button);
+  }
+
+  // The player's x; its walk to a spot and its turn, as a player does them with the stick and jump.
+  float px() { return position(player()).x; }
+  // Walks the player until it stands at `x` (within a quarter unit), at most `seconds`, jumping over
+  // whatever stops it.
+  bool walkTo(float x, double seconds = 6, const std::function<void()>& eachFrame = {}) {
+    int stuck = 0;
+    bool there = runUntil(seconds, [&] {
+      if (eachFrame) eachFrame();
+      engine::GameObject* p = player();
+      if (!p) return false;
+      float d = x - px();
+      auto* rb = get<engine::Rigidbody2D>(p);
+      bool onGround = rb && std::fabs(rb->velocity().y) < 0.05f;
+      if (std::fabs(d) < 0.25f && onGround) return true;
+      // full speed, braking in time to stop at the spot
+      float want = std::clamp(d * 2.5f, -6.0f, 6.0f);
+      float v = rb ? rb->velocity().x : 0;
+      axis("Horizontal", std::fabs(d) < 0.25f ? 0.0f : std::clamp((want - v) * 0.5f, -1.0f, 1.0f));
+      stuck = rb && std::fabs(rb->velocity().x) < 0.5f && std::fabs(d) >= 0.25f ? stuck + 1 : 0;
+      hold("Jump", stuck > 6);
+      return false;
+    });
+    axis("Horizontal", 0);
+    release("Jump");
+    run(0.2);
+    return there;
+  }
+  // Turns the player to face `right` without moving it noticeably.
+  void face(bool right) {
+    auto* c = get<ZRCharacterController>(player());
+    axis("Horizontal", right ? 1.0f : -1.0f);
+    runUntil(0.5, [&] { return c && c->left != right; });
+    axis("Horizontal", 0);
+    run(0.1);
   }
 
   // --- what is there ---
