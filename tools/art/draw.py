@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import draw_bosses  # noqa: E402
 import draw_characters  # noqa: E402
 import draw_items  # noqa: E402
+import draw_jungle  # noqa: E402
 import draw_pickups  # noqa: E402
 import draw_world  # noqa: E402
 
@@ -33,14 +34,15 @@ def sheets():
         "Props": draw_world.props(),
         "Effects": draw_items.effects(),
         "Desert": draw_world.desert(),
-        "Backgrounds": draw_world.backgrounds(),
+        "Jungle": draw_jungle.sheet(),
+        "Backgrounds": {**draw_world.backgrounds(), **draw_jungle.backgrounds()},
         "UI": draw_items.ui(),
         "Pickups": draw_pickups.sheet(),
         "Bosses": draw_bosses.sheet(),
     }
 
 
-OWNED = ["Sandbox", "Player", "Weapons", "Enemies", "Props", "Effects", "Desert", "Backgrounds", "UI", "Pickups", "Bosses"]
+OWNED = ["Sandbox", "Player", "Weapons", "Enemies", "Props", "Effects", "Desert", "Jungle", "Backgrounds", "UI", "Pickups", "Bosses"]
 
 
 def main():
