@@ -75,19 +75,9 @@ void BossHPBar::disableBar() {
   if (engine::Image* i = img.get()) i->color = fillColor;
 }
 
-BossHPBar* BossHPBar::forBoss(const engine::TemplateRef& bar) {
+BossHPBar* BossHPBar::ofLevel() {
   ZRGameHandler* h = ZRGameHandler::instance;
-  if (!h) return nullptr;
-  if (auto* b = dynamic_cast<BossHPBar*>(h->bossHPBar.get())) return b;
-  if (engine::GameObject* t = bar.get()) {
-    engine::GameObject* copy = engine::Engine::instance().instantiate(t);
-    if (BossHPBar* b = copy ? copy->getComponentInChildren<BossHPBar>(true) : nullptr) {
-      // a bar that was never active has not registered itself yet
-      h->bossHPBar = b;
-      return b;
-    }
-  }
-  return nullptr;
+  return h ? dynamic_cast<BossHPBar*>(h->bossHPBar.get()) : nullptr;
 }
 
 // ---- fight music ----

@@ -52,9 +52,8 @@ class BossHPBar : public engine::Component {
   engine::GameObject* panel() const;
   bool shown() const;
 
-  // The game handler's bar, or, when it has none yet and `bar` names one, a copy of that template made
-  // for this scene (a level whose display has no place for the bar).
-  static BossHPBar* forBoss(const engine::TemplateRef& bar);
+  // The bar of the level's display (the game handler's), if there is one.
+  static BossHPBar* ofLevel();
 
  private:
   void subscribe();

@@ -27,7 +27,7 @@ void BossMegagunMan::start() {
   sprRend = getComponent<engine::SpriteRenderer>();
   if (!manAnimator) manAnimator = getComponent<engine::Animator>();
   if (ZRGameHandler* h = ZRGameHandler::instance; h && h->player) player = h->player->gameObject();
-  if (showBossBar) bossHPBar = BossHPBar::forBoss(bossBarTemplate);
+  if (showBossBar) bossHPBar = BossHPBar::ofLevel();
 }
 
 void BossMegagunMan::onDestroy() { music_.end(); }

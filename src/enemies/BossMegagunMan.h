@@ -56,8 +56,7 @@ class BossMegagunMan : public engine::Component {
   bool currentlyOn = false;
   engine::Ref<Death> deathScript;
   engine::Ref<BossHPBar> bossHPBar;
-  // The bar template copied into a level whose display has none, and the fight's music.
-  engine::TemplateRef bossBarTemplate;
+  // The fight's music.
   std::shared_ptr<engine::AudioClip> bossMusic;
   // Heard at the start of each shooting phase's warning and with each throw.
   std::shared_ptr<engine::AudioClip> warningSound;
@@ -89,7 +88,6 @@ class BossMegagunMan : public engine::Component {
     d.field("manAnimator", &BossMegagunMan::manAnimator);
     d.field("throwingAnimationTime", &BossMegagunMan::throwingAnimationTime);
     d.field("currentlyOn", &BossMegagunMan::currentlyOn);
-    d.field("bossBarTemplate", &BossMegagunMan::bossBarTemplate);
     d.field("bossMusic", &BossMegagunMan::bossMusic);
     d.field("warningSound", &BossMegagunMan::warningSound);
     d.field("throwSound", &BossMegagunMan::throwSound);

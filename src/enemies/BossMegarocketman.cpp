@@ -24,7 +24,7 @@ void BossMegarocketman::start() {
   anim = getComponent<engine::Animator>();
   parent = gameObject()->parent();
   if (ZRGameHandler* h = ZRGameHandler::instance; h && h->player) player = h->player->gameObject();
-  bossHPBar = BossHPBar::forBoss(bossBarTemplate);
+  bossHPBar = BossHPBar::ofLevel();
 }
 
 void BossMegarocketman::onDestroy() {

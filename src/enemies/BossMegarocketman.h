@@ -51,8 +51,7 @@ class BossMegarocketman : public engine::Component {
   float groundStageEnd = 750;
   float waitingStageEnd = 350;
   float finalStageHitpoints = 600;
-  // The bar template copied into a level whose display has none, and the fight's music.
-  engine::TemplateRef bossBarTemplate;
+  // The fight's music.
   std::shared_ptr<engine::AudioClip> bossMusic;
   // Heard with each rocket and at each take-off, from the boss's audio source.
   std::shared_ptr<engine::AudioClip> rocketSound;
@@ -70,7 +69,6 @@ class BossMegarocketman : public engine::Component {
     d.field("groundStageEnd", &BossMegarocketman::groundStageEnd);
     d.field("waitingStageEnd", &BossMegarocketman::waitingStageEnd);
     d.field("finalStageHitpoints", &BossMegarocketman::finalStageHitpoints);
-    d.field("bossBarTemplate", &BossMegarocketman::bossBarTemplate);
     d.field("bossMusic", &BossMegarocketman::bossMusic);
     d.field("rocketSound", &BossMegarocketman::rocketSound);
     d.field("takeoffSound", &BossMegarocketman::takeoffSound);

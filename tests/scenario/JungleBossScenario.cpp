@@ -1,0 +1,260 @@
+// Jungle4, the rocket camp: the jungle's last level ends with the Megarocket Man. A player with the
+// default loadout fights through the camp's guards to the boss, who holds his fire until the player
+// comes within reach and again when it leaves; the boss bar of the level's display shows his name,
+// shrinks with every hit and goes at his death; the music changes for the fight.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "Scenario.h"
+#include "combat/Weapon.h"
+#include "enemies/BossHPBar.h"
+#include "enemies/BossMegarocketman.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ZRGameHandler.h"
+#include "stats/Statistik.h"
+
+namespace {
+
+constexpr float kBossX = 105;  // the Megarocket Man's ground spot, facing the way in
+constexpr float kFarOff = 78;  // 27 units off: neither his bar nor his rockets
+constexpr float kBarRange = 86;  // 19 units off: his bar and music, but no rockets yet
+constexpr float kInReach = 93;  // 12 units off, in reach of his rockets
+constexpr float kInFront = 98.5f;  // 6.5 units off, in reach of the assault rifle
+
+}  // namespace
+
+class JungleBossScenario : public Scenario {
+ protected:
+  BossHPBar* bar() { return BossHPBar::ofLevel(); }
+  bool barShown() { return bar() && bar()->shown(); }
+  std::string barName() {
+    engine::Text* t = bar() ? bar()->textName.get() : nullptr;
+    return t ? t->text : "";
+  }
+  float barWidth() {
+    auto* r = bar() ? bar()->getComponent<engine::RectTransform>() : nullptr;
+    return r ? r->sizeDelta.x : -1;
+  }
+  std::string music() {
+    ZRGameHandler* h = ZRGameHandler::instance;
+    engine::AudioSource* m = h ? h->mainSource.get() : nullptr;
+    return m && m->clip ? m->clip->file : "";
+  }
+  bool fightMusic() { return music().find("Music/boss") != std::string::npos; }
+  int count(const std::string& name) {
+    int n = 0;
+    for (engine::GameObject* o : eng().allObjects())
+      if (o->name().rfind(name, 0) == 0) ++n;
+    return n;
+  }
+  Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
+  engine::GameObject* boss() { return find("MegarocketRig/Megarocketman"); }
+
+  // An emptied gun is swapped for the other one of the loadout.
+  void keepAGunLoaded() {
+    auto* c = get<ZRCharacterController>(player());
+    if (Weapon* w = c ? c->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
+      tap("SwitchWeapon", 0.05);
+      run(1.0);
+    }
+  }
+  // Walks right to `x`, stopping to shoot whatever enemy or crate stands within 7 units ahead.
+  bool fightThroughTo(float x, double seconds, const std::function<void()>& eachFrame = {}) {
+    double until = now() + seconds;
+    while (now() < until) {
+      if (!player()) return false;
+      if (px() >= x - 0.3f) return true;
+      engine::GameObject* target = nullptr;
+      for (const char* tag : {"Enemy", "Crate"})
+        for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) {
+          float d = position(o).x - px();
+          if (d > -0.5f && d < 7 && hitpoints(o) > 0) target = o;
+        }
+      if (target) {
+        axis("Horizontal", 0);
+        face(true);
+        keepAGunLoaded();
+        hold("Fire1");
+        engine::Ref<engine::GameObject> t = target;
+        runUntil(6, [&] {
+          if (eachFrame) eachFrame();
+          return !t || hitpoints(t.get()) <= 0 || !player();
+        });
+        release("Fire1");
+        run(0.3);
+      } else {
+        walkTo(std::min(x, px() + 2.0f), 2, eachFrame);
+      }
+    }
+    return player() && px() >= x - 0.3f;
+  }
+};
+
+TEST_F(JungleBossScenario, TheBarIsPartOfTheLevelDisplayAndHiddenAtTheStart) {
+  open("Jungle4");
+  run(0.5);
+  ASSERT_NE(bar(), nullptr) << "the level's display has the boss bar";
+  engine::GameObject* hud = find("/GUIIngame(Clone)");
+  ASSERT_NE(hud, nullptr);
+  bool inHud = false;
+  for (engine::GameObject* o = bar()->gameObject(); o; o = o->parent()) inHud = inHud || o == hud;
+  EXPECT_TRUE(inHud) << "the bar sits in the display, not on a canvas of its own";
+  EXPECT_FALSE(barShown());
+  EXPECT_EQ(count("BossHPBar"), 0);
+}
+
+TEST_F(JungleBossScenario, MegarocketManHoldsHisFireUntilThePlayerComesInReachAndHurtsOneWhoStandsThere) {
+  open("Jungle4", 3);
+  run(0.5);
+  engine::Ref<engine::GameObject> b = boss();
+  ASSERT_TRUE(b);
+  const std::string levelMusic = music();
+  // all the way through the camp's guards: no bar, no rockets while far off
+  auto asleep = [&] {
+    if (px() < kBossX - BossMegarocketman::BAR_DISTANCE - 0.5f) {
+      EXPECT_FALSE(barShown()) << "at " << px();
+      EXPECT_EQ(count("MegarocketRocket"), 0) << "at " << px();
+    }
+  };
+  ASSERT_TRUE(fightThroughTo(kFarOff, 150, asleep)) << "the scripted player fights its way to the camp";
+  EXPECT_GE(stats().enemiesKilled, 5);
+  runUntil(5, [&] { return asleep(), false; });
+  EXPECT_EQ(music(), levelMusic);
+  // within 25 units: the bar with his name and the fight music, but still no rockets
+  ASSERT_TRUE(walkTo(kBarRange));
+  EXPECT_TRUE(barShown());
+  EXPECT_EQ(barName(), "Megarocketman");
+  EXPECT_TRUE(fightMusic()) << music();
+  EXPECT_NEAR(barWidth(), bar()->width, 1e-3f) << "a full bar";
+  runUntil(5, [&] {
+    EXPECT_EQ(count("MegarocketRocket"), 0);
+    return false;
+  });
+  // within 15 units: rockets rain on a player who stands still
+  ASSERT_TRUE(walkTo(kInReach));
+  const float before = hitpoints(player());
+  EXPECT_TRUE(runUntil(3, [&] { return count("MegarocketRocket") > 0; }));
+  EXPECT_TRUE(runUntil(15, [&] { return !player() || hitpoints(player()) < before; })) << "a standing player is hurt";
+}
+
+TEST_F(JungleBossScenario, MegarocketManFallsIdleWhenThePlayerLeavesAndFiresAgainOnItsReturn) {
+  open("Jungle4", 4);
+  run(0.5);
+  ASSERT_TRUE(fightThroughTo(kFarOff, 150));
+  ASSERT_TRUE(walkTo(kInReach));
+  ASSERT_TRUE(runUntil(3, [&] { return count("MegarocketRocket") > 0; }));
+  // back out of his reach: the rockets in the air burst and no more come; the bar stays within 25
+  ASSERT_TRUE(walkTo(kBarRange));
+  run(3);
+  runUntil(6, [&] {
+    EXPECT_EQ(count("MegarocketRocket"), 0);
+    return false;
+  });
+  EXPECT_TRUE(barShown());
+  // farther back, the bar and the fight music go
+  ASSERT_TRUE(walkTo(kFarOff - 2));
+  EXPECT_FALSE(barShown());
+  EXPECT_FALSE(fightMusic());
+  // and come again on the way back, with the rockets
+  ASSERT_TRUE(walkTo(kInReach));
+  EXPECT_TRUE(barShown());
+  EXPECT_EQ(barName(), "Megarocketman");
+  EXPECT_TRUE(fightMusic());
+  EXPECT_TRUE(runUntil(3, [&] { return count("MegarocketRocket") > 0; }));
+}
+
+// A scripted player with the default loadout (the assault rifle and the pistol) and the ammunition
+// lying in the camp fights the Megarocket Man through every stage, each within a minute: it shoots him on
+// the ground until he takes off, walks on under the first chase to where he lands in front of his wall,
+// shoots him until he breaks it, runs to the camp's far end under the second chase and shoots him there
+// whenever he comes down.
+TEST_F(JungleBossScenario, APlayerWithTheDefaultLoadoutKillsMegarocketManThroughEveryStage) {
+  open("Jungle4", 5);
+  run(0.5);
+  engine::Ref<engine::GameObject> b = boss();
+  engine::Ref<engine::GameObject> rig = find("MegarocketRig");
+  auto* boss = get<BossMegarocketman>(b.get());
+  auto* hp = get<Hitpoints>(b.get());
+  ASSERT_TRUE(boss && hp && rig);
+  int hits = 0, seen = 0, dropped = 0;
+  float lastWidth = 0;
+  engine::ScopedConnection watch = hp->HitEvent.connect([&](Hitpoints*, const HitpointsEventArgs&) { ++hits; });
+  auto watchBar = [&] {
+    if (!b) return;
+    if (hits > seen) {
+      seen = hits;
+      if (barWidth() < lastWidth) ++dropped;
+    }
+    lastWidth = barWidth();
+  };
+  auto fireUntil = [&](double seconds, const std::function<bool()>& done) {
+    hold("Fire1");
+    bool ok = runUntil(seconds, [&] {
+      watchBar();
+      keepAGunLoaded();
+      return done() || !player();
+    });
+    release("Fire1");
+    return ok && player();
+  };
+  ASSERT_TRUE(fightThroughTo(kFarOff, 150)) << "the scripted player fights its way to the camp";
+  const float hpBefore = hitpoints(player());
+  // the ground stage, from in front of him
+  ASSERT_TRUE(walkTo(kInFront));
+  ASSERT_TRUE(barShown());
+  lastWidth = barWidth();
+  face(true);
+  double stage = now();
+  ASSERT_TRUE(fireUntil(60, [&] { return boss->phase >= 2; }))
+      << "he takes off at " << boss->groundStageEnd << "; he has " << hp->hitpoints << ", the player "
+      << (player() ? hitpoints(player()) : -1);
+  EXPECT_LT(now() - stage, 60);
+  EXPECT_TRUE(hp->invincible) << "invincible in the air";
+  // the first chase: the player walks on under him to his landing place
+  stage = now();
+  bool bombs = false;
+  ASSERT_TRUE(runUntil(5, [&] { return rig->transform().position().y > 11; }));
+  ASSERT_TRUE(walkTo(112, 10, [&] { bombs = bombs || count("MegarocketBomb") > 0; }));
+  ASSERT_TRUE(runUntil(20, [&] {
+    bombs = bombs || count("MegarocketBomb") > 0;
+    return boss->phase >= 3;
+  })) << "the chase ends past x 107";
+  EXPECT_TRUE(bombs) << "he bombs the player on the way";
+  EXPECT_LT(now() - stage, 60);
+  // he lands in front of his wall, vulnerable again, and waits to be shot down to where he breaks it
+  ASSERT_TRUE(runUntil(8, [&] { return !hp->invincible && std::fabs(position(b.get()).y - 3) < 0.1f; }));
+  EXPECT_NEAR(position(b.get()).x, 116, 0.5f);
+  ASSERT_TRUE(find("ReinforcedWall"));
+  stage = now();
+  face(true);
+  ASSERT_TRUE(fireUntil(60, [&] { return !find("ReinforcedWall"); }))
+      << "he breaks his wall at " << boss->waitingStageEnd << "; he has " << hp->hitpoints;
+  EXPECT_LT(now() - stage, 60);
+  // the second chase: the player runs the length of the camp, picking up its ammunition
+  stage = now();
+  ASSERT_TRUE(walkTo(247, 40));
+  ASSERT_TRUE(runUntil(20, [&] { return boss->phase >= 4; })) << "the chase ends past x 230";
+  EXPECT_LT(now() - stage, 60);
+  // the final stage: he comes down with his last hitpoints and bombs the far end between landings
+  ASSERT_TRUE(runUntil(8, [&] { return std::fabs(position(b.get()).y - 3) < 0.1f; }));
+  EXPECT_FLOAT_EQ(hp->hitpoints, boss->finalStageHitpoints);
+  face(false);
+  stage = now();
+  bool dead = fireUntil(60, [&] { return !b; });
+  ASSERT_TRUE(dead) << "the boss has " << (b ? hp->hitpoints : 0) << " left, the player "
+                    << (player() ? hitpoints(player()) : 0);
+  EXPECT_LT(now() - stage, 60);
+  frames(1);
+  EXPECT_GT(hits, 50);
+  EXPECT_GE(dropped, hits - 1) << "the bar drops with every hit";
+  EXPECT_FALSE(barShown()) << "the bar goes with the boss";
+  EXPECT_EQ(stats().bossesKilled, 1);
+  EXPECT_FALSE(fightMusic());
+  EXPECT_TRUE(player() && hitpoints(player()) > 0) << "started the fight with " << hpBefore;
+}
