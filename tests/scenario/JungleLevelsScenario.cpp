@@ -1,0 +1,186 @@
+// The first two jungle levels, played as a player meets them: the river of Jungle1 is swum across, under
+// its rock and out onto the far bank before the breath runs out; each enemy kind the jungle brings in
+// (the fire man and the grenade man of Jungle1, the sniper, the fat man and the shield man of Jungle2)
+// hurts a player standing where the level puts the player in its reach; and the hut of Jungle2 sends out
+// its knife men one by one.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+#include "combat/Bullet.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "player/ZRCharacterMovement.h"
+
+namespace {
+
+class JungleLevelsScenario : public Scenario {
+ protected:
+  ZRCharacterMovement* movement() { return get<ZRCharacterMovement>(player()); }
+  engine::Rigidbody2D* body() { return get<engine::Rigidbody2D>(player()); }
+  // On the ground and at rest there, not passing a corner on the way up.
+  bool standing() { return movement()->isOnGround() && std::fabs(body()->velocity().y) < 0.05f; }
+
+  // Opens `scene` and stands the player at rest at (x, y), a spot of the level where its section begins.
+  void openAt(const std::string& scene, float x, float y, uint64_t seed = 1) {
+    open(scene, seed);
+    run(0.5);  // spawned at the start and landed
+    ASSERT_NE(player(), nullptr);
+    body()->setPosition({x, y + 0.02f});
+    body()->setVelocity({0, 0});
+    run(0.3);
+  }
+
+  // The objects that hurt the player from now on, by name, and for weapon bullets by who fired them.
+  struct Hits {
+    std::vector<std::string> sources;
+    std::vector<std::string> shooters;
+    bool by(const std::string& name) const {
+      for (const std::string& s : sources)
+        if (s.find(name) != std::string::npos) return true;
+      for (const std::string& s : shooters)
+        if (s.find(name) != std::string::npos) return true;
+      return false;
+    }
+    std::string list() const {
+      std::string out;
+      for (size_t i = 0; i < sources.size(); ++i) out += sources[i] + "(" + shooters[i] + ") ";
+      return out;
+    }
+  };
+  engine::ScopedConnection recordHits(Hits& hits) {
+    return get<Hitpoints>(player())->HitEvent.connect([&hits](Hitpoints*, const HitpointsEventArgs& a) {
+      engine::GameObject* s = a.source.get();
+      hits.sources.push_back(s ? s->name() : "<gone>");
+      auto* b = s ? s->getComponent<Bullet>() : nullptr;
+      hits.shooters.push_back(b && b->shooter ? b->shooter->name() : "");
+    });
+  }
+
+  bool inView(engine::GameObject* o) {
+    engine::Camera* cam = eng().mainCamera();
+    glm::vec3 c = cam->transform().position();
+    float halfW = cam->orthographicSize * cam->aspect, halfH = cam->orthographicSize;
+    glm::vec2 p = position(o);
+    return std::fabs(p.x - c.x) < halfW && p.y > c.y - halfH && p.y + 1.9f < c.y + halfH;
+  }
+};
+
+// Jungle1's river: from the near bank the player swims out holding jump, lets go at the rock so that it
+// sinks and passes under it, swims up on the far side and climbs out onto the far bank, its breath never
+// running out on the way.
+TEST_F(JungleLevelsScenario, Jungle1TheRiverIsSwumUnderItsRockAndLeftOnTheFarBank) {
+  openAt("Jungle1", 61, 0);
+  engine::GameObject* p = player();
+  const float breath = get<Hitpoints>(p)->breathInSeconds;
+  constexpr float kRockLeft = 73, kRockRight = 78, kFarBank = 86;
+  bool swam = false, wentUnder = false;
+  float mostUnder = 0, deepest = 0;
+  axis("Horizontal", 1);
+  bool out = runUntil(25, [&] {
+    if (!player()) return true;
+    float x = px();
+    swam = swam || movement()->physicsState == ZRCharacterMovement::PHYS_STATE::PHYS_Water;
+    mostUnder = std::max(mostUnder, movement()->timeUnderWater);
+    deepest = std::min(deepest, position(p).y);
+    if (x > kRockLeft && x < kRockRight) wentUnder = true;
+    // swim up everywhere but at and under the rock, where the player lets itself sink
+    hold("Jump", !(x > kRockLeft - 1.5f && x < kRockRight));
+    return x > kFarBank + 1.5f && standing();
+  });
+  axis("Horizontal", 0);
+  release("Jump");
+  ASSERT_TRUE(player()) << "the player drowned";
+  EXPECT_TRUE(swam) << "the river is swum";
+  EXPECT_TRUE(wentUnder) << "the way across passes under the rock";
+  EXPECT_LT(deepest, -2.3f - 1.9f + 0.2f) << "under the rock the whole body was below it";
+  ASSERT_TRUE(out) << "the player climbs out on the far bank; it is at " << px() << ", " << position(p).y;
+  EXPECT_NEAR(position(p).y, 0, 0.1f) << "standing on the far bank";
+  EXPECT_GT(mostUnder, 1.0f) << "the head went under";
+  EXPECT_LT(mostUnder, breath) << "and came up before the breath ran out";
+}
+
+// The river is not a trap on the near side either: a player who jumps in and turns back climbs out.
+TEST_F(JungleLevelsScenario, Jungle1TheRiverCanBeLeftTheWayThePlayerCame) {
+  openAt("Jungle1", 62, 0);
+  axis("Horizontal", 1);
+  ASSERT_TRUE(runUntil(5, [&] {
+    return movement()->physicsState == ZRCharacterMovement::PHYS_STATE::PHYS_Water && px() > 68;
+  }));
+  axis("Horizontal", -1);
+  hold("Jump");
+  bool back = runUntil(10, [&] { return px() < 65 && standing(); });
+  axis("Horizontal", 0);
+  release("Jump");
+  ASSERT_TRUE(back) << "at " << px() << ", " << position(player()).y;
+  EXPECT_NEAR(position(player()).y, 0, 0.1f);
+}
+
+// The standing kinds the jungle brings in each hurt a player who stands still where the level puts it
+// in their reach, with their own attack, and each is in view when it does.
+struct Meeting {
+  const char* scene;
+  const char* enemy;  // the enemy's object in the scene
+  float x, y;         // where the player stands
+  const char* hurtBy; // the name of what hurts (a projectile, or the shooter of a bullet)
+};
+
+class JungleEnemyScenario : public JungleLevelsScenario, public ::testing::WithParamInterface<Meeting> {};
+
+TEST_P(JungleEnemyScenario, HurtsAPlayerStandingInItsReach) {
+  const Meeting& m = GetParam();
+  openAt(m.scene, m.x, m.y);
+  engine::Ref<engine::GameObject> enemy = find(m.enemy);
+  ASSERT_TRUE(enemy);
+  Hits hits;
+  auto c = recordHits(hits);
+  const float full = hitpoints(player());
+  bool seenWhenHurt = false;
+  bool hurt = runUntil(10, [&] {
+    if (!hits.by(m.hurtBy)) return false;
+    seenWhenHurt = enemy && inView(enemy.get());
+    return true;
+  });
+  EXPECT_TRUE(hurt) << "hits taken: " << hits.list();
+  EXPECT_LT(hitpoints(player()), full);
+  EXPECT_TRUE(seenWhenHurt) << "the " << m.enemy << " is on screen when it hurts";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jungle, JungleEnemyScenario,
+    ::testing::Values(Meeting{"Jungle1", "Fireman2", 124, 1.5f, "EnemyFireball"},
+                      Meeting{"Jungle1", "Grenademan1", 57.5f, 5, "EnemyGrenade"},
+                      Meeting{"Jungle2", "Sniperman1", 52, 2, "SniperBullet"},
+                      Meeting{"Jungle2", "Fatman1", 70, 2, "Fatman1"},
+                      Meeting{"Jungle2", "Shieldman1", 24, 0, "Shieldman1"}),
+    [](const ::testing::TestParamInfo<Meeting>& i) { return std::string(i.param.scene) + "_" + i.param.enemy; });
+
+// The hut of Jungle2's camp sends out a knife man every fifteen seconds, six in all, each coming out at
+// the hut.
+TEST_F(JungleLevelsScenario, Jungle2TheHutSendsOutItsKnifeMenOneByOne) {
+  open("Jungle2");
+  engine::GameObject* hut = find("Hut");
+  ASSERT_NE(hut, nullptr);
+  const glm::vec2 door = position(hut);
+  // the knife men that came out of the hut, as they were when first there
+  std::vector<engine::Ref<engine::GameObject>> known;
+  std::vector<double> cameAt;
+  runUntil(100, [&] {
+    for (engine::GameObject* o : eng().findGameObjectsWithTag("Enemy")) {
+      if (o->name() != "Knifeman(Clone)") continue;
+      if (std::any_of(known.begin(), known.end(), [&](auto& k) { return k.get() == o; })) continue;
+      known.emplace_back(o);
+      cameAt.push_back(now());
+      EXPECT_NEAR(position(o).x, door.x, 0.2f) << "it comes out at the hut";
+      EXPECT_NEAR(position(o).y, door.y, 0.2f);
+    }
+    return false;
+  });
+  ASSERT_EQ(cameAt.size(), 6u) << "six knife men in all";
+  EXPECT_NEAR(cameAt[0], 15.0, 0.2) << "the first fifteen seconds in";
+  for (size_t i = 1; i < cameAt.size(); ++i) EXPECT_NEAR(cameAt[i] - cameAt[i - 1], 15.0, 0.1) << i;
+}
+
+}  // namespace
