@@ -1,7 +1,8 @@
-// Jungle4, the rocket camp: the jungle's last level ends with the Megarocket Man. A player with the
-// default loadout fights through the camp's guards to the boss, who holds his fire until the player
-// comes within reach and again when it leaves; the boss bar of the level's display shows his name,
-// shrinks with every hit and goes at his death; the music changes for the fight.
+// The jungle's last two levels, played with the default loadout. Jungle3, the mine: a scripted player
+// shoots its way to the smugglers' crates and rides the minecart across the gorge. Jungle4, the rocket
+// camp, ends with the Megarocket Man, who holds his fire until the player comes within reach and again
+// when it leaves; the boss bar of the level's display shows his name, shrinks with every hit and goes
+// at his death; the music changes for the fight.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -16,6 +17,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "paths/PathGenerator.h"
+#include "player/ZRCharacterMovement.h"
 #include "game/ZRGameHandler.h"
 #include "stats/Statistik.h"
 
@@ -55,28 +58,47 @@ class JungleBossScenario : public Scenario {
   }
   Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
   engine::GameObject* boss() { return find("MegarocketRig/Megarocketman"); }
+  double nextHeal_ = 0;
 
-  // An emptied gun is swapped for the other one of the loadout.
+  // An emptied gun is swapped for the other one of the loadout, and a medipack of the loadout's item is
+  // used when the hearts run low.
   void keepAGunLoaded() {
+    if (player() && hitpoints(player()) <= 2.5f && now() >= nextHeal_) {
+      nextHeal_ = now() + 2;
+      hold("Fire2");
+      frames(2);
+      release("Fire2");
+    }
     auto* c = get<ZRCharacterController>(player());
     if (Weapon* w = c ? c->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
       tap("SwitchWeapon", 0.05);
       run(1.0);
     }
   }
-  // Walks right to `x`, stopping to shoot whatever enemy or crate stands within 7 units ahead.
+  // The nearest living target within 7 units ahead: an enemy, a crate or a hostage's cage.
+  engine::GameObject* targetAhead() {
+    engine::GameObject* target = nullptr;
+    float best = 7;
+    auto consider = [&](engine::GameObject* o) {
+      float d = position(o).x - px();
+      if (d > -0.5f && d < best && hitpoints(o) > 0) {
+        best = d;
+        target = o;
+      }
+    };
+    for (const char* tag : {"Enemy", "Crate"})
+      for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) consider(o);
+    for (engine::GameObject* o : eng().allObjects())
+      if (o->name().rfind("HostageCage", 0) == 0 && o->activeInHierarchy()) consider(o);
+    return target;
+  }
+  // Walks right to `x`, stopping to shoot whatever enemy, crate or cage stands within 7 units ahead.
   bool fightThroughTo(float x, double seconds, const std::function<void()>& eachFrame = {}) {
     double until = now() + seconds;
     while (now() < until) {
       if (!player()) return false;
       if (px() >= x - 0.3f) return true;
-      engine::GameObject* target = nullptr;
-      for (const char* tag : {"Enemy", "Crate"})
-        for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) {
-          float d = position(o).x - px();
-          if (d > -0.5f && d < 7 && hitpoints(o) > 0) target = o;
-        }
-      if (target) {
+      if (engine::GameObject* target = targetAhead()) {
         axis("Horizontal", 0);
         face(true);
         keepAGunLoaded();
@@ -84,11 +106,13 @@ class JungleBossScenario : public Scenario {
         engine::Ref<engine::GameObject> t = target;
         runUntil(6, [&] {
           if (eachFrame) eachFrame();
+          keepAGunLoaded();
           return !t || hitpoints(t.get()) <= 0 || !player();
         });
         release("Fire1");
         run(0.3);
       } else {
+        keepAGunLoaded();
         walkTo(std::min(x, px() + 2.0f), 2, eachFrame);
       }
     }
@@ -257,4 +281,40 @@ TEST_F(JungleBossScenario, APlayerWithTheDefaultLoadoutKillsMegarocketManThrough
   EXPECT_EQ(stats().bossesKilled, 1);
   EXPECT_FALSE(fightMusic());
   EXPECT_TRUE(player() && hitpoints(player()) > 0) << "started the fight with " << hpBefore;
+}
+
+// ---- Jungle3, the mine ----
+
+TEST_F(JungleBossScenario, Jungle3APlayerShootsTheCratesOnBothSidesOfTheGorgeAndRidesTheMinecartAcross) {
+  open("Jungle3", 6);
+  run(0.5);
+  auto* mov = get<ZRCharacterMovement>(player());
+  auto* track = get<PathTraveler>(find("/MinecartTrack"));
+  ASSERT_TRUE(mov && track);
+  const int crates = int(eng().findGameObjectsWithTag("Crate").size());
+  EXPECT_EQ(crates, 6);
+  // the near side: its guards, two crates and a cage
+  ASSERT_TRUE(fightThroughTo(57, 120)) << "the scripted player reaches the gorge; at " << (player() ? px() : -1) << " with " << (player() ? hitpoints(player()) : -1) << " at " << now();
+  EXPECT_EQ(stats().cratesDestroyed, 2);
+  EXPECT_EQ(stats().hostagesFreed, 1);
+  ASSERT_TRUE(track->leftMinecart && track->leftMinecart->activeSelf()) << "the cart waits at the gorge";
+  // walking into the parked cart boards it; it carries the player down into the gorge and up across
+  axis("Horizontal", 1);
+  ASSERT_TRUE(runUntil(5, [&] { return mov->isOnPath; })) << "walking into the cart boards it";
+  axis("Horizontal", 0);
+  EXPECT_EQ(mov->physicsState, ZRCharacterMovement::PHYS_STATE::PHYS_MINECART);
+  float lowest = position(player()).y;
+  ASSERT_TRUE(runUntil(30, [&] {
+    lowest = std::min(lowest, position(player()).y);
+    return !mov->isOnPath;
+  })) << "the ride ends";
+  EXPECT_LT(lowest, -2.5f) << "the cart dips into the gorge";
+  EXPECT_GT(px(), 110) << "across the gorge";
+  EXPECT_TRUE(track->rightMinecart->activeSelf()) << "the cart is parked at the far end";
+  // the far side: the rest of the crates, the second cage and their guards
+  ASSERT_TRUE(fightThroughTo(197, 180)) << "the scripted player reaches the far end; at " << (player() ? px() : -1) << " with " << (player() ? hitpoints(player()) : -1) << " at " << now() << " crates " << stats().cratesDestroyed << " kills " << stats().enemiesKilled;
+  run(0.5);
+  EXPECT_EQ(stats().cratesDestroyed, crates);
+  EXPECT_EQ(stats().hostagesFreed, 2);
+  EXPECT_TRUE(player() && hitpoints(player()) > 0);
 }
