@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "items/Item.h"
+#include "items/UnlockRequirement.h"
 
 std::optional<SaveItemIdentity> ItemInfo::identityOf(const Item* item) {
   if (!item) return std::nullopt;
@@ -31,8 +32,15 @@ bool ItemInfo::canBuyWithCash() {
   return l >= 0 && l < getMaxLevel() && prices[size_t(l)].priceCash > 0;
 }
 
-bool ItemInfo::isUnlocked() const { return true; }
-std::string ItemInfo::getUnlockText() const { return {}; }
+bool ItemInfo::isUnlocked() const {
+  const UnlockRequirement* req = gameObject() ? gameObject()->getComponent<UnlockRequirement>() : nullptr;
+  return !req || req->isUnlocked();
+}
+
+std::string ItemInfo::getUnlockText() const {
+  const UnlockRequirement* req = gameObject() ? gameObject()->getComponent<UnlockRequirement>() : nullptr;
+  return req ? req->getUnlockMessage() : std::string();
+}
 
 int ItemInfoSingle::getCurrentLevel() {
   currentLevel = savedLevelOf(linkedItem.get());

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "items/ItemContainer.h"
+#include "items/UnlockRequirement.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
 
@@ -39,6 +40,11 @@ void MainUIHandler::start() {
   bool tutorialDone = ZRSaveData::instance && ZRSaveData::instance->getValue<bool>(SaveKeys::KEY_FIRST_TIME_OPEN);
   if (!tutorialDone)
     if (engine::Animator* a = worldmapAnimator.get()) a->setTrigger("TriggerTutorial");
+  // What is unlocked already when the game starts is recorded without an announcement.
+  if (ItemContainer* container = itemContainer.get())
+    for (const engine::TemplateRef& t : container->items)
+      if (UnlockRequirement* req = t.get() ? t.get()->getComponent<UnlockRequirement>() : nullptr)
+        req->initializeUnlockReqs();
 }
 
 void MainUIHandler::showPopup(float time, const std::string& message) {

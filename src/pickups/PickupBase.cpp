@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Renderers.h"
 #include "game/ZRGameHandler.h"
+#include "items/UnlockRequirement.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -37,7 +38,11 @@ void PickupBase::update() {
 
 bool PickupBase::isValid() { return engine::Random::value() <= getProbability(); }
 
-bool PickupBase::isUnlocked() { return true; }
+bool PickupBase::isUnlocked() {
+  if (!unlockReq) unlockReq = getComponent<UnlockRequirement>();
+  auto* req = dynamic_cast<UnlockRequirement*>(unlockReq.get());
+  return !req || req->isUnlocked();
+}
 
 void PickupBase::Remove() {
   if (PickupHandler* h = PickupHandler::current()) h->removeActivePickup(this);
