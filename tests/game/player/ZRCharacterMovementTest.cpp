@@ -5,6 +5,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/animation/Animator.h"
 #include "items/PlayerLevels.h"
+#include "persistence/SaveKeys.h"
 #include "player/CharacterAnimations.h"
 #include "game/player/PlayerFixture.h"
 
@@ -233,8 +234,10 @@ TEST_F(PlayerMovement, StunTillGroundLastsFromTakeOffToLanding) {
 TEST_F(PlayerMovement, SettersStopAtTheCapsButThePlayerLevelsMayPassThem) {
   auto tmpl = eng->loadTemplate("Player/Player");
   PlayerLevels* levels = tmpl.get()->getComponent<PlayerLevels>();
-  levels->levelPhysique = levels->startPhysique + 40;
-  levels->levelHealth = levels->startHealth + 2;
+  // the levels bought for the character are in the save store when the level starts
+  startGame();
+  store()->saveValue(SaveKeys::characterPhysiqueKey(0), int32_t(levels->startPhysique + 40));
+  store()->saveValue(SaveKeys::characterHealthKey(0), int32_t(levels->startHealth + 2));
   openPlayground();
   EXPECT_FLOAT_EQ(mv->maxSpeed, 6 + 0.25f * 40);
   EXPECT_GT(mv->maxSpeed, mv->maxSpeedCap);
