@@ -7,6 +7,10 @@ from draw_items import blob
 from rig import pose, run_pose, Look
 
 PLAYER = Look("p_shirt", "p_pants", head="bandana", band="p_band")
+# The other playable characters: same rig and poses, each its own outline and colours.
+RUNNER = Look("p2_shirt", "p2_pants", head="ponytail", band="p2_hair", belt="e_brown", girth=0.86, sleeve="skin")
+MAJOR = Look("p3_shirt", "e_black", head="beret", band="e_black", girth=1.22, vest="e_black", boots="boot")
+PLAYABLE = [("", PLAYER), ("runner_", RUNNER), ("major_", MAJOR)]
 
 # Character frames: 128 x 144 px, feet 4 px above the bottom edge.
 CW, CH, FOOT = 128, 144, 4
@@ -41,8 +45,15 @@ def lying(look, held=None, p=None, face="dead"):
 
 
 def player_frames():
+    """Every playable character's frames on one sheet, each character's names under its prefix."""
     out = {}
-    look = PLAYER
+    for prefix, look in PLAYABLE:
+        out.update({prefix + name: svg for name, svg in character_frames(look).items()})
+    return out
+
+
+def character_frames(look):
+    out = {}
     idle = [pose(fl=(6, 2), bl=(-6, -2), fa=(35, 95), ba=(-8, 12)),
             pose(fl=(6, 2), bl=(-6, -2), fa=(35, 98), ba=(-6, 14), tilt=3)]
     idle[1]["hip"] -= 2

@@ -166,8 +166,19 @@ def draw_head(cv, j, look, p, s):
     if look.head == "bandana" and face != "dead":
         svg.line([(cx - r + 2, cy - 7), (cx - r - 9, cy - 3), (cx - r - 16, cy - 9)], 5, C[look.band], ol=3)
         svg.line([(cx - r + 2, cy - 6), (cx - r - 8, cy + 2), (cx - r - 13, cy + 1)], 5, C[look.band + "_s"], ol=3)
+    if look.head == "ponytail" and face != "dead":
+        # a tied tail of hair swinging behind the head, a band where it is tied
+        svg.shaded(Path(f"M{f(cx - r + 3)},{f(cy - 9)} Q{f(cx - r - 16)},{f(cy - 12)} {f(cx - r - 18)},{f(cy + 6)} "
+                        f"Q{f(cx - r - 19)},{f(cy + 16)} {f(cx - r - 12)},{f(cy + 20)} "
+                        f"Q{f(cx - r - 8)},{f(cy + 6)} {f(cx - r + 4)},{f(cy + 1)} Z"),
+                   C[look.band], C[look.band + "_s"], off=(-3, -3), ol=3)
+        svg.flat(Rect(cx - r - 6, cy - 10, 7, 9, 2), C["cyan"], ol=2)
     inner = ""
     # hair / headgear drawn inside the head's clip
+    if look.head == "ponytail":
+        inner += Path(f"M{f(cx - r - 2)},{f(cy + 4)} Q{f(cx - r)},{f(cy - r - 4)} {f(cx + r * 0.6)},{f(cy - r - 2)} "
+                      f"L{f(cx + r + 2)},{f(cy - 6)} Q{f(cx + 4)},{f(cy - 12)} {f(cx - 1)},{f(cy - 4)} "
+                      f"L{f(cx - 5)},{f(cy + 6)} Z")(fill=C[look.band])
     if look.head in ("bandana", "hair", "cap"):
         inner += Path(f"M{f(cx - r - 2)},{f(cy + 2)} Q{f(cx - r)},{f(cy - r - 4)} {f(cx + r * 0.6)},{f(cy - r - 2)} "
                       f"L{f(cx + r + 2)},{f(cy - 8)} L{f(cx - 2)},{f(cy - 6)} L{f(cx - 6)},{f(cy + 4)} Z")(fill=C["hair"])

@@ -20,6 +20,12 @@ C = {
     "p_shirt": "#2f78c4", "p_shirt_s": "#205592",
     "p_pants": "#3a3d52", "p_pants_s": "#272937",
     "p_band": "#e0412f", "p_band_s": "#a82a1f",
+    # the second playable character: amber jacket, teal trousers, copper hair
+    "p2_shirt": "#e8892c", "p2_shirt_s": "#b4621a",
+    "p2_pants": "#2f6f6a", "p2_pants_s": "#1f4c49",
+    "p2_hair": "#b5542a", "p2_hair_s": "#83391b",
+    # the third: a purple commando in a black beret
+    "p3_shirt": "#7c4bc4", "p3_shirt_s": "#56318f",
     "boot": "#5a3a26", "boot_s": "#3d2618",
     # enemies
     "e_olive": "#6f7f3a", "e_olive_s": "#4f5c28",
