@@ -13,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "items/Item.h"
 #include "items/ItemInfo.h"
 
 // The catalogue record of a playable character. It sits on the character's own template; an empty

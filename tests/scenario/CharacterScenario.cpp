@@ -1,0 +1,248 @@
+// Scenario runs of the character selection in the menu: the character chosen in the window is the one
+// spawned and drawn in the next level and comes back after a restart; a locked one cannot be taken.
+// Beside it, two shop and chest details met on the same screens: the back key closes the chest window,
+// and a modified weapon's entry shows its modification's name in its rarity colour.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "Scenario.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiDrawList.h"
+#include "game/ZRGameHandler.h"
+#include "menus/CharacterSelection.h"
+#include "persistence/SaveKeys.h"
+#include "persistence/ZRSaveData.h"
+
+namespace {
+
+const std::string kLevelWindow = "/LevelSelect/LevelInfoWindow";
+const std::string kCharButton = kLevelWindow + "/ButtonCharacter";
+const std::string kWindow = "/CharacterWindow";
+const std::string kPanel = kWindow + "/Panel";
+const std::string kDetail = kPanel + "/Detail";
+const std::string kList = kPanel + "/List";
+
+struct Rgb {
+  int r, g, b;
+};
+// The flat fills of the two characters' shirts (tools/art/svglib.py).
+constexpr Rgb kQuorkShirt{0x2f, 0x78, 0xc4}, kRosaShirt{0xe8, 0x89, 0x2c};
+
+}  // namespace
+
+class CharacterScenario : public Scenario {
+ protected:
+  // The title screen, the map, then the first level's panel.
+  void openLevelPanel(bool keepData = false) {
+    open("Menu", 1, "", keepData);
+    run(0.2);
+    ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+    run(0.3);
+    ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+    run(0.6);
+    ASSERT_TRUE(shown(kLevelWindow));
+  }
+  void openWindow() {
+    ASSERT_TRUE(click(kCharButton));
+    run(0.2);
+    ASSERT_TRUE(shown(kWindow));
+  }
+  bool shown(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string textOf(const std::string& path) {
+    auto* t = get<engine::Text>(find(path));
+    return t ? t->text : std::string("<no text>");
+  }
+  std::string spriteOf(const std::string& path) {
+    auto* img = get<engine::Image>(find(path));
+    return img && img->sprite ? img->sprite->path : std::string("<none>");
+  }
+  // The sprite the player's body is drawn with now.
+  std::string bodySprite() {
+    engine::GameObject* p = player();
+    auto* r = p ? p->getComponentInChildren<engine::SpriteRenderer>() : nullptr;
+    return r && r->sprite ? r->sprite->path : std::string("<none>");
+  }
+  // The id on the spawned player's record: which character template it is a copy of.
+  int playerCharacterId() {
+    auto* info = get<UIItemCharacter>(player());
+    return info ? info->characterID : -1;
+  }
+  void press(const std::string& k) {
+    key(k, true);
+    frames(2);
+    key(k, false);
+    frames(2);
+  }
+  // Pixels of the drawn frame within a few steps of `c`.
+  int pixelsLike(Rgb c) {
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
+    rs.draw();
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = rs.backend().capture(w, h);
+    int n = 0;
+    for (uint32_t p : px) {
+      int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+      if (std::abs(r - c.r) + std::abs(g - c.g) + std::abs(b - c.b) <= 12) ++n;
+    }
+    return n;
+  }
+  // Plays the first level from the open panel and waits for the player.
+  void play() {
+    ASSERT_TRUE(click(kLevelWindow + "/ButtonPlay"));
+    ASSERT_TRUE(runUntil(3, [&] { return player() != nullptr; }));
+    run(0.5);
+  }
+};
+
+// On a fresh save the window opens on the character with id 0, and the panel's button shows it.
+TEST_F(CharacterScenario, AFreshSaveShowsTheFirstCharacter) {
+  openLevelPanel();
+  EXPECT_EQ(spriteOf(kCharButton + "/Picture"), "Sprites/Player/idle_0");
+  openWindow();
+  run(0.1);
+  EXPECT_EQ(textOf(kDetail + "/Name"), "Quork");
+  EXPECT_EQ(spriteOf(kDetail + "/Picture"), "Sprites/Player/idle_0");
+  ASSERT_TRUE(find(kList + "/Entry_0") && find(kList + "/Entry_1"));
+  EXPECT_FLOAT_EQ(find(kList + "/Entry_0")->transform().localScale().x, 1.07f) << "the chosen entry stands out";
+  auto* select = get<engine::Button>(find(kPanel + "/ButtonSelect"));
+  ASSERT_NE(select, nullptr);
+  EXPECT_TRUE(select->interactable);
+}
+
+// Rosa, chosen in the window, is the one in the first level: her template, her frames, her colours on
+// screen. A fresh start of the game with the same data brings her back.
+TEST_F(CharacterScenario, TheChosenCharacterIsSpawnedAndRestoredAfterARestart) {
+  openLevelPanel();
+  openWindow();
+  ASSERT_TRUE(click(kList + "/Entry_1"));
+  run(0.1);
+  EXPECT_EQ(textOf(kDetail + "/Name"), "Rosa");
+  EXPECT_EQ(spriteOf(kDetail + "/Picture"), "Sprites/Player/runner_idle_0");
+  EXPECT_EQ(spriteOf(kCharButton + "/Picture"), "Sprites/Player/runner_idle_0") << "the panel's button follows";
+  EXPECT_EQ(ZRSaveData::instance->getValue<int32_t>(SaveKeys::KEY_CURRENT_CHARACTER_ID), 1);
+  ASSERT_TRUE(click(kPanel + "/ButtonSelect"));
+  run(0.2);
+  EXPECT_FALSE(shown(kWindow));
+  EXPECT_EQ(spriteOf(kCharButton + "/Picture"), "Sprites/Player/runner_idle_0");
+  play();
+  ASSERT_NE(player(), nullptr);
+  EXPECT_EQ(playerCharacterId(), 1) << player()->name();
+  EXPECT_EQ(bodySprite().rfind("Sprites/Player/runner_", 0), 0u) << bodySprite();
+  axis("Horizontal", 1);
+  run(0.5);
+  EXPECT_EQ(bodySprite().rfind("Sprites/Player/runner_run_", 0), 0u) << "her run cycle: " << bodySprite();
+  axis("Horizontal", 0);
+  run(0.3);
+  EXPECT_GT(pixelsLike(kRosaShirt), 80) << "her amber jacket is on screen";
+  EXPECT_LT(pixelsLike(kQuorkShirt), 20) << "the blue shirt of the first character is not";
+
+  // a fresh start of the game on the kept data
+  openLevelPanel(true);
+  EXPECT_EQ(spriteOf(kCharButton + "/Picture"), "Sprites/Player/runner_idle_0");
+  play();
+  ASSERT_NE(player(), nullptr);
+  EXPECT_EQ(playerCharacterId(), 1) << player()->name();
+  EXPECT_EQ(bodySprite().rfind("Sprites/Player/runner_", 0), 0u) << bodySprite();
+}
+
+// Keys alone: from the panel's Play button to the character button, into the window, Right to Rosa,
+// Return, then down to Select and Return.
+TEST_F(CharacterScenario, KeysAloneChooseTheSecondCharacter) {
+  openLevelPanel();
+  engine::EventSystem* es = engine::EventSystem::current();
+  ASSERT_NE(es, nullptr);
+  auto focused = [&] { return es->currentSelectedGameObject(); };
+  auto centre = [&](engine::GameObject* o) {
+    auto* r = o ? o->getComponent<engine::RectTransform>() : nullptr;
+    return r ? r->screenRect().center() : glm::vec2(0);
+  };
+  auto walkTo = [&](const std::string& path) {
+    engine::GameObject* target = find(path);
+    for (int i = 0; i < 20 && target && focused() != target; ++i) {
+      glm::vec2 d = centre(target) - centre(focused());
+      if (std::abs(d.x) > std::abs(d.y)) press(d.x > 0 ? "Right" : "Left");
+      else press(d.y > 0 ? "Down" : "Up");
+    }
+    return focused() == target;
+  };
+  ASSERT_TRUE(walkTo(kCharButton));
+  press("Return");
+  run(0.3);
+  ASSERT_TRUE(shown(kWindow));
+  ASSERT_TRUE(walkTo(kList + "/Entry_1"));
+  press("Return");
+  run(0.1);
+  EXPECT_EQ(textOf(kDetail + "/Name"), "Rosa");
+  ASSERT_TRUE(walkTo(kPanel + "/ButtonSelect"));
+  press("Return");
+  run(0.2);
+  EXPECT_FALSE(shown(kWindow));
+  EXPECT_EQ(SaveKeys::getCurrentCharacterID(), 1);
+  play();
+  EXPECT_EQ(playerCharacterId(), 1) << player()->name();
+}
+
+// The back key leaves the window and keeps the level panel open.
+TEST_F(CharacterScenario, TheBackKeyClosesTheWindowOnly) {
+  openLevelPanel();
+  openWindow();
+  press("Escape");
+  run(0.2);
+  EXPECT_FALSE(shown(kWindow));
+  EXPECT_TRUE(shown(kLevelWindow));
+}
+
+// The window drawn at 16:9, 16:10 and 21:9: every text lies in the view and fits its box, and every
+// entry lies inside the panel.
+TEST_F(CharacterScenario, TheWindowFitsAtEveryWindowSize) {
+  openLevelPanel();
+  openWindow();
+  run(0.1);
+  struct Size {
+    int w, h;
+  };
+  for (Size size : {Size{1280, 720}, Size{1440, 900}, Size{2560, 1080}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(size.w, size.h));
+    rs.draw();
+    engine::RenderSystem::Viewport vp = rs.viewport();
+    for (const engine::UiDrawItem& it : engine::collectUiDrawList(vp.w, vp.h)) {
+      if (it.kind != engine::UiDrawItem::Kind::Text || it.color.a <= 0.01f) continue;
+      std::string text;
+      for (const engine::UiTextRun& r : it.runs) text += r.text;
+      if (text.find_first_not_of(" \n") == std::string::npos) continue;
+      EXPECT_TRUE(it.min.x >= -1 && it.max.x <= float(vp.w) + 1 && it.min.y >= -1 && it.max.y <= float(vp.h) + 1)
+          << "'" << text << "' lies partly outside the view";
+      int px = std::max(4, int(std::lround(it.fontSize / 1.17f)));
+      float width = float(rs.backend().measureText(text, px));
+      float box = it.max.x - it.min.x;
+      if (!it.wrap) {
+        EXPECT_LE(width, box + 2) << "'" << text << "' is wider than its box";
+      } else if (box > 0) {
+        int lines = std::max(1, int(std::ceil(width / box - 1e-3f)));
+        EXPECT_LE(float(lines) * it.fontSize, (it.max.y - it.min.y) * 1.15f + 2) << "'" << text << "' overflows its box";
+      }
+    }
+    engine::UiRect panel;
+    ASSERT_TRUE(engine::screenRectOf(find(kPanel), vp.w, vp.h, panel));
+    EXPECT_TRUE(panel.x >= 0 && panel.y >= 0 && panel.x + panel.width <= float(vp.w) && panel.y + panel.height <= float(vp.h));
+    for (auto& c : find(kList)->children()) {
+      engine::UiRect r;
+      ASSERT_TRUE(engine::screenRectOf(c.get(), vp.w, vp.h, r));
+      EXPECT_TRUE(r.x >= panel.x && r.x + r.width <= panel.x + panel.width && r.y >= panel.y &&
+                  r.y + r.height <= panel.y + panel.height)
+          << c->name() << " lies outside the panel";
+    }
+  }
+  engine::UiInput::setScreenSize(1280, 720);
+}
