@@ -12,7 +12,6 @@
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
 
-QUORK_REGISTER_COMPONENT(UIItemCharacter);
 QUORK_REGISTER_COMPONENT(SelectCharacterList);
 QUORK_REGISTER_COMPONENT(ButtonSelectCharacter);
 QUORK_REGISTER_COMPONENT(ButtonChangeCharacterInit);
@@ -36,11 +35,6 @@ void refreshCharacterLevels(engine::GameObject* list) {
 }  // namespace
 
 // --- the record ---
-
-int UIItemCharacter::getItemPrice(bool) {
-  engine::logError("characters are not sold: '" + displayName + "' has no price");
-  return 0;
-}
 
 engine::GameObject* UIItemCharacter::character() const {
   if (engine::GameObject* o = linkedCharacter.get()) return o;

@@ -13,39 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "items/Item.h"
-#include "items/ItemInfo.h"
-
-// The catalogue record of a playable character. It sits on the character's own template; an empty
-// `linkedCharacter` means that template (a template cannot name itself).
-class UIItemCharacter : public ItemInfo {
-  QUORK_COMPONENT(UIItemCharacter)
- public:
-  int characterID = 0;
-  engine::TemplateRef linkedCharacter;
-
-  template <class D>
-  static void describe(D& d) {
-    ItemInfo::describe(d);
-    d.field("characterID", &UIItemCharacter::characterID);
-    d.field("linkedCharacter", &UIItemCharacter::linkedCharacter);
-  }
-
-  // Characters are not sold: asking for a price is logged as an error and answers 0.
-  int getItemPrice(bool quorkCoins) override;
-
-  // The character template this record spawns.
-  engine::GameObject* character() const;
-  // The catalogue's reference to that template (what the game handler keeps); empty without one.
-  engine::TemplateRef characterRef() const;
-  // The picture of the character: the sprite its body is drawn with.
-  std::shared_ptr<engine::Sprite> sprite() const;
-
-  // The catalogue's character with this id, or none.
-  static UIItemCharacter* findById(int id);
-  // Every character of the catalogue, in catalogue order.
-  static std::vector<UIItemCharacter*> all();
-};
+#include "items/UIItemCharacter.h"
 
 class ButtonSelectCharacter;
 
