@@ -19,6 +19,7 @@
 #include "menus/CharacterSelection.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
+#include "stats/Statistik.h"
 
 namespace {
 
@@ -153,6 +154,59 @@ TEST_F(CharacterScenario, TheChosenCharacterIsSpawnedAndRestoredAfterARestart) {
   ASSERT_NE(player(), nullptr);
   EXPECT_EQ(playerCharacterId(), 1) << player()->name();
   EXPECT_EQ(bodySprite().rfind("Sprites/Player/runner_", 0), 0u) << bodySprite();
+}
+
+// The Major opens after four completed levels. Before that his entry is black, his name reads "Locked" in
+// red over what it takes, Select refuses him and the saved choice stays; leaving the window brings the
+// saved character back, and he is not the one who plays.
+TEST_F(CharacterScenario, ALockedCharacterCannotBeChosen) {
+  openLevelPanel();
+  openWindow();
+  auto* entryPicture = get<engine::Image>(find(kList + "/Entry_2/Picture"));
+  ASSERT_NE(entryPicture, nullptr);
+  EXPECT_EQ(entryPicture->color.r + entryPicture->color.g + entryPicture->color.b, 0) << "drawn black";
+  ASSERT_TRUE(click(kList + "/Entry_2"));
+  run(0.1);
+  auto* name = get<engine::Text>(find(kDetail + "/Name"));
+  auto* desc = get<engine::Text>(find(kDetail + "/Description"));
+  ASSERT_TRUE(name && desc);
+  EXPECT_EQ(name->text, "Locked");
+  EXPECT_EQ(desc->text, "Complete at least 4 levels!");
+  EXPECT_TRUE(name->color.r == 1 && name->color.g == 0 && name->color.b == 0) << "in red";
+  EXPECT_TRUE(desc->color.r == 1 && desc->color.g == 0 && desc->color.b == 0);
+  auto* picture = get<engine::Image>(find(kDetail + "/Picture"));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->color.r + picture->color.g + picture->color.b, 0);
+  auto* select = get<engine::Button>(find(kPanel + "/ButtonSelect"));
+  ASSERT_NE(select, nullptr);
+  EXPECT_FALSE(select->interactable);
+  click(kPanel + "/ButtonSelect");
+  run(0.1);
+  EXPECT_TRUE(shown(kWindow)) << "Select takes no locked character";
+  EXPECT_EQ(SaveKeys::getCurrentCharacterID(), 0);
+  press("Escape");
+  run(0.2);
+  EXPECT_FALSE(shown(kWindow));
+  EXPECT_EQ(spriteOf(kCharButton + "/Picture"), "Sprites/Player/idle_0") << "the saved character is back";
+  play();
+  EXPECT_EQ(playerCharacterId(), 0);
+}
+
+// With four levels completed the same entry is the Major, and Select takes him into the next level.
+TEST_F(CharacterScenario, FourCompletedLevelsOpenTheThirdCharacter) {
+  openLevelPanel();
+  ZRGameHandler::instance->statistikObject->totalLevelsCompleted(4);
+  openWindow();
+  ASSERT_TRUE(click(kList + "/Entry_2"));
+  run(0.1);
+  EXPECT_EQ(textOf(kDetail + "/Name"), "Major");
+  ASSERT_TRUE(click(kPanel + "/ButtonSelect"));
+  run(0.2);
+  EXPECT_FALSE(shown(kWindow));
+  EXPECT_EQ(SaveKeys::getCurrentCharacterID(), 2);
+  play();
+  EXPECT_EQ(playerCharacterId(), 2);
+  EXPECT_EQ(bodySprite().rfind("Sprites/Player/major_", 0), 0u) << bodySprite();
 }
 
 // Keys alone: from the panel's Play button to the character button, into the window, Right to Rosa,
