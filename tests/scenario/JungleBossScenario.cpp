@@ -12,12 +12,18 @@
 #include "Scenario.h"
 #include "combat/Weapon.h"
 #include "enemies/BossHPBar.h"
+#include "enemies/BossMegagunMan.h"
 #include "enemies/BossMegarocketman.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "paths/PathGenerator.h"
+#include "persistence/ZRSaveData.h"
 #include "player/ZRCharacterMovement.h"
 #include "game/ZRGameHandler.h"
 #include "stats/Statistik.h"
@@ -75,7 +81,7 @@ class JungleBossScenario : public Scenario {
       run(1.0);
     }
   }
-  // The nearest living target within 7 units ahead: an enemy, a crate or a hostage's cage.
+  // The nearest living target within 7 units ahead: an enemy, a crate, an oil barrel or a hostage's cage.
   engine::GameObject* targetAhead() {
     engine::GameObject* target = nullptr;
     float best = 7;
@@ -86,13 +92,13 @@ class JungleBossScenario : public Scenario {
         target = o;
       }
     };
-    for (const char* tag : {"Enemy", "Crate"})
+    for (const char* tag : {"Enemy", "Crate", "OilBarrel"})
       for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) consider(o);
     for (engine::GameObject* o : eng().allObjects())
       if (o->name().rfind("HostageCage", 0) == 0 && o->activeInHierarchy()) consider(o);
     return target;
   }
-  // Walks right to `x`, stopping to shoot whatever enemy, crate or cage stands within 7 units ahead.
+  // Walks right to `x`, stopping to shoot whatever target stands within 7 units ahead.
   bool fightThroughTo(float x, double seconds, const std::function<void()>& eachFrame = {}) {
     double until = now() + seconds;
     while (now() < until) {
@@ -120,17 +126,101 @@ class JungleBossScenario : public Scenario {
   }
 };
 
-TEST_F(JungleBossScenario, TheBarIsPartOfTheLevelDisplayAndHiddenAtTheStart) {
-  open("Jungle4");
+TEST_F(JungleBossScenario, TheBarIsPartOfTheLevelDisplayInBothBossLevelsAndHiddenAtTheStart) {
+  for (const char* level : {"Jungle4", "Desert4"}) {
+    open(level);
+    run(0.5);
+    ASSERT_NE(bar(), nullptr) << "the display of " << level << " has the boss bar";
+    engine::GameObject* hud = find("/GUIIngame(Clone)");
+    ASSERT_NE(hud, nullptr);
+    bool inHud = false;
+    for (engine::GameObject* o = bar()->gameObject(); o; o = o->parent()) inHud = inHud || o == hud;
+    EXPECT_TRUE(inHud) << level << ": the bar sits in the display, not on a canvas of its own";
+    EXPECT_FALSE(barShown()) << level;
+    EXPECT_EQ(count("BossHPBar"), 0) << level;
+  }
+}
+
+// The bar lies below the ground line, where it covers neither the player nor the boss flying above it,
+// and clear of every on-screen control, also at the largest control size.
+TEST_F(JungleBossScenario, TheBarShowsBelowTheGroundLineClearOfTheControls) {
+  open("Menu");
+  ZRSaveData::instance->saveValue("GUIScale", 1.25f);
+  open("Jungle4", 8, "", true);
+  engine::UiInput::setScreenSize(1280, 720);
   run(0.5);
-  ASSERT_NE(bar(), nullptr) << "the level's display has the boss bar";
-  engine::GameObject* hud = find("/GUIIngame(Clone)");
-  ASSERT_NE(hud, nullptr);
-  bool inHud = false;
-  for (engine::GameObject* o = bar()->gameObject(); o; o = o->parent()) inHud = inHud || o == hud;
-  EXPECT_TRUE(inHud) << "the bar sits in the display, not on a canvas of its own";
-  EXPECT_FALSE(barShown());
-  EXPECT_EQ(count("BossHPBar"), 0);
+  ASSERT_TRUE(fightThroughTo(kFarOff, 150));
+  ASSERT_TRUE(walkTo(kBarRange));
+  ASSERT_TRUE(barShown());
+  engine::UiRect r;
+  ASSERT_TRUE(engine::screenRectOf(bar()->panel(), 1280, 720, r));
+  for (engine::Button* b : find("GUIIngame(Clone)")->getComponentsInChildren<engine::Button>()) {
+    engine::UiRect br;
+    if (!engine::screenRectOf(b->gameObject(), 1280, 720, br)) continue;
+    EXPECT_FALSE(r.x < br.x + br.width && br.x < r.x + r.width && r.y < br.y + br.height && br.y < r.y + r.height)
+        << "the bar " << r.x << "," << r.y << " " << r.width << "x" << r.height << " covers " << b->gameObject()->name() << " " << br.x << "," << br.y << " " << br.width << "x" << br.height;
+  }
+  engine::Camera* cam = eng().mainCamera();
+  float top = cam->viewMax().y, bottom = cam->viewMin().y;
+  float feet = (top - position(player()).y) / (top - bottom) * 720;
+  EXPECT_GT(r.y, feet + 20) << "the bar lies below the ground the player stands on";
+  EXPECT_LT(r.y + r.height, 720);
+}
+
+// Desert4: the Megagun Man's bar, in the same display, drops with every hit and goes at his death. The
+// scripted player fires from 7 units off and steps back out of his reach at every warning.
+TEST_F(JungleBossScenario, Desert4TheMegagunMansBarDropsWithEveryHitAndGoesAtHisDeath) {
+  open("Desert4", 7);
+  run(0.5);
+  engine::Ref<engine::GameObject> b = find("MegagunMan");
+  auto* boss = get<BossMegagunMan>(b.get());
+  auto* sprite = get<engine::SpriteRenderer>(b.get());
+  auto* hp = get<Hitpoints>(b.get());
+  ASSERT_TRUE(boss && sprite && hp);
+  int hits = 0, seen = 0, hitFrames = 0, dropped = 0;
+  float lastWidth = 0;
+  engine::ScopedConnection watch = hp->HitEvent.connect([&](Hitpoints*, const HitpointsEventArgs&) { ++hits; });
+  bool dead = false, warned = false;
+  auto watchFight = [&] {
+    if (!b) {
+      dead = true;
+      return;
+    }
+    if (sprite->color.g < 0.5f) warned = true;
+    if (hits > seen) {
+      // a frame with hits (several at once with a power-up's extra bullets) shows a shorter bar
+      seen = hits;
+      ++hitFrames;
+      if (barWidth() < lastWidth) ++dropped;
+    }
+    lastWidth = barWidth();
+  };
+  ASSERT_TRUE(fightThroughTo(89, 150)) << "the scripted player reaches the fort's yard";
+  EXPECT_FALSE(barShown()) << "asleep 11 units off";
+  for (int round = 0; round < 40 && !dead; ++round) {
+    warned = false;
+    keepAGunLoaded();
+    ASSERT_TRUE(walkTo(93, 6, watchFight));
+    if (dead) break;
+    ASSERT_TRUE(barShown());
+    EXPECT_EQ(barName(), "Megagun Man");
+    face(true);
+    hold("Fire1");
+    runUntil(8, [&] {
+      watchFight();
+      keepAGunLoaded();
+      return dead || warned || !player();
+    });
+    release("Fire1");
+    ASSERT_TRUE(player()) << "the player died in round " << round;
+    if (dead) break;
+    walkTo(89, 3, watchFight);
+  }
+  ASSERT_TRUE(dead) << "the boss has " << (b ? hp->hitpoints : 0) << " left";
+  frames(1);
+  EXPECT_GT(hitFrames, 10);
+  EXPECT_GE(dropped, hitFrames - 1) << "the bar drops with every hit";
+  EXPECT_FALSE(barShown()) << "the bar goes with the boss";
 }
 
 TEST_F(JungleBossScenario, MegarocketManHoldsHisFireUntilThePlayerComesInReachAndHurtsOneWhoStandsThere) {
@@ -206,13 +296,15 @@ TEST_F(JungleBossScenario, APlayerWithTheDefaultLoadoutKillsMegarocketManThrough
   auto* boss = get<BossMegarocketman>(b.get());
   auto* hp = get<Hitpoints>(b.get());
   ASSERT_TRUE(boss && hp && rig);
-  int hits = 0, seen = 0, dropped = 0;
+  int hits = 0, seen = 0, hitFrames = 0, dropped = 0;
   float lastWidth = 0;
   engine::ScopedConnection watch = hp->HitEvent.connect([&](Hitpoints*, const HitpointsEventArgs&) { ++hits; });
   auto watchBar = [&] {
     if (!b) return;
     if (hits > seen) {
+      // a frame with hits (several at once with a power-up's extra bullets) shows a shorter bar
       seen = hits;
+      ++hitFrames;
       if (barWidth() < lastWidth) ++dropped;
     }
     lastWidth = barWidth();
@@ -275,8 +367,8 @@ TEST_F(JungleBossScenario, APlayerWithTheDefaultLoadoutKillsMegarocketManThrough
                     << (player() ? hitpoints(player()) : 0);
   EXPECT_LT(now() - stage, 60);
   frames(1);
-  EXPECT_GT(hits, 50);
-  EXPECT_GE(dropped, hits - 1) << "the bar drops with every hit";
+  EXPECT_GT(hitFrames, 50);
+  EXPECT_GE(dropped, hitFrames - 1) << "the bar drops with every hit";
   EXPECT_FALSE(barShown()) << "the bar goes with the boss";
   EXPECT_EQ(stats().bossesKilled, 1);
   EXPECT_FALSE(fightMusic());
