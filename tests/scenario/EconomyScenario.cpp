@@ -79,23 +79,21 @@ class EconomyScenario : public Scenario {
       run(0.1);
     }
     int before = server.requestsServed();
-    int answered = daysAnswered();
-    std::string lastText = freeButtonText();
+    int answered = repliesTaken();
     ASSERT_TRUE(click("/LevelSelect/ButtonChests"));
     ASSERT_TRUE(shown(kWindow));
     ASSERT_TRUE(runRealUntil(15, [&] { return server.requestsServed() > before; }));
-    // the reply reaches the game in a later frame: a day it takes is logged, any other answer shows
-    runRealUntil(10, [&] {
-      return daysAnswered() > answered ||
-             (!freeButtonText().empty() && freeButtonText() != "..." && freeButtonText() != lastText);
-    });
+    // the reply reaches the game in a later frame; the button's text is no sign of it, as the
+    // countdown of an earlier reply may still be ticking
+    EXPECT_TRUE(runRealUntil(10, [&] { return repliesTaken() > answered; }));
     run(0.1);
   }
   std::string freeButtonText() { return textOf(kFreeText); }
-  // Replies of the date server the free-key button has taken as a day.
-  int daysAnswered() {
+  // Replies of the date server the free-key button has dealt with: a day it takes, or one it refuses.
+  int repliesTaken() {
     int n = 0;
-    for (auto& l : engine::Log::lines()) n += l.text.rfind("Days Past: ", 0) == 0;
+    for (auto& l : engine::Log::lines())
+      n += l.text.rfind("Days Past: ", 0) == 0 || l.text.rfind("the date server's ", 0) == 0;
     return n;
   }
   int savedKeys() { return int(ZRSaveData::instance->getValue<std::vector<int32_t>>(SaveKeys::KEY_CHEST_KEY_SEEDS).size()); }
