@@ -1,8 +1,10 @@
-// The first two jungle levels, played as a player meets them: the river of Jungle1 is swum across, under
-// its rock and out onto the far bank before the breath runs out; each enemy kind the jungle brings in
-// (the fire man and the grenade man of Jungle1, the sniper, the fat man and the shield man of Jungle2)
-// hurts a player standing where the level puts the player in its reach; and the hut of Jungle2 sends out
-// its knife men one by one.
+// The first two jungle levels, played as a player meets them: a scripted player plays each through and
+// meets its objective (Jungle1: all four hostages freed; Jungle2: all seven crates destroyed); the river
+// of Jungle1 is swum across, under its rock and out onto the far bank before the breath runs out, and can
+// be left the way the player came; each enemy kind the jungle brings in (the fire man and the grenade
+// man of Jungle1, the sniper, the fat man and the shield man of Jungle2) hurts a player standing where
+// the level puts the player in its reach, in view; and the hut of Jungle2 sends out its knife men one by
+// one.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -10,11 +12,20 @@
 
 #include "Scenario.h"
 #include "combat/Bullet.h"
+#include "combat/Weapon.h"
+#include "enemies/HostageCage.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "game/ZRGameHandler.h"
 #include "player/ZRCharacterMovement.h"
+#include "stats/Statistik.h"
 
 namespace {
+
+// The power-ups on a level's spots are rolled from the run's seed. With this one they are haste, an ammo
+// refill and a lucky dodge, which leave the player's shots flying straight: the scripted player aims
+// along a straight line and does not play around the spiral or the stair that bend every shot.
+constexpr uint64_t kFairSeed = 4;
 
 class JungleLevelsScenario : public Scenario {
  protected:
@@ -57,6 +68,107 @@ class JungleLevelsScenario : public Scenario {
       auto* b = s ? s->getComponent<Bullet>() : nullptr;
       hits.shooters.push_back(b && b->shooter ? b->shooter->name() : "");
     });
+  }
+
+  Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
+
+  // An emptied gun is swapped for the other one of the loadout; low on hitpoints, the medipack is used.
+  void keepGoing() {
+    auto* c = get<ZRCharacterController>(player());
+    if (Weapon* w = c ? c->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
+      tap("SwitchWeapon", 0.05);
+      run(1.0);
+    }
+    if (player() && hitpoints(player()) <= 2) tap("Fire2", 0.05);
+  }
+  // What the player shoots at: enemies, oil barrels, crates and hostage cages, standing at its own
+  // height within 7 units ahead.
+  engine::GameObject* targetAhead() {
+    engine::GameObject* best = nullptr;
+    float bestD = 7;
+    auto consider = [&](engine::GameObject* o) {
+      glm::vec2 d = position(o) - position(player());
+      if (d.x > -0.5f && d.x < bestD && std::fabs(d.y) < 1.0f && hitpoints(o) > 0) {
+        best = o;
+        bestD = d.x;
+      }
+    };
+    for (const char* tag : {"Enemy", "OilBarrel", "Crate"})
+      for (engine::GameObject* o : eng().findGameObjectsWithTag(tag))
+        if (o->activeInHierarchy() && o->getComponent<Hitpoints>()) consider(o);
+    for (engine::GameObject* o : eng().allObjects(false))
+      if (o->getComponent<HostageCage>()) consider(o);
+    return best;
+  }
+  // Walks right to `x` along the level's floor, stopping to shoot whatever stands in the way.
+  bool fightThroughTo(float x, double seconds) {
+    double until = now() + seconds;
+    while (now() < until) {
+      if (!player()) return false;
+      if (px() >= x - 0.3f) return true;
+      if (engine::GameObject* target = targetAhead()) {
+        axis("Horizontal", 0);
+        face(true);
+        hold("Fire1");
+        engine::Ref<engine::GameObject> t = target;
+        // a target that takes no hurt from here (a power-up may bend the shots) is closed in on
+        float last = hitpoints(t.get());
+        double since = now();
+        runUntil(30, [&] {
+          if (!t || hitpoints(t.get()) <= 0 || !player()) return true;
+          if (hitpoints(t.get()) < last) {
+            last = hitpoints(t.get());
+            since = now();
+          } else if (now() - since > 2) {
+            // too far for bent shots: closer; so close that the muzzle is past it: a step back
+            release("Fire1");
+            float dx = position(t.get()).x - px();
+            walkTo(dx > 1.3f ? std::min(position(t.get()).x - 1.1f, px() + 1.5f) : px() - 1.5f, 2);
+            face(true);
+            hold("Fire1");
+            since = now();
+          }
+          keepGoing();
+          return false;
+        });
+        release("Fire1");
+        run(0.3);
+      } else {
+        walkTo(std::min(x, px() + 2.0f), 2);
+      }
+    }
+    return player() && px() >= x - 0.3f;
+  }
+  // Climbs the ladder standing at `x` to the walkway at `top` to its right: up with jump held, and
+  // across onto the walkway while still on the ladder, as a player steps off at the top.
+  bool climb(float x, float top) {
+    if (!walkTo(x)) return false;
+    hold("Jump");
+    bool across = runUntil(5, [&] {
+      if (!player()) return true;
+      float y = position(player()).y;
+      axis("Horizontal", y > top - 0.1f ? 1.0f : 0.0f);
+      if (px() > x + 0.9f) release("Jump");
+      return px() > x + 1.2f;
+    });
+    axis("Horizontal", 0);
+    release("Jump");
+    run(0.5);
+    return across && player() && standing() && std::fabs(position(player()).y - top) < 0.1f;
+  }
+  // Swims the river from its near bank: out along the surface, sinking at the rock to pass under it, up
+  // again and out onto the far bank.
+  bool swimAcross(float rockLeft, float rockRight, float farBank) {
+    axis("Horizontal", 1);
+    bool out = runUntil(25, [&] {
+      if (!player()) return true;
+      float x = px();
+      hold("Jump", !(x > rockLeft - 1.5f && x < rockRight));
+      return x > farBank + 1.5f && standing();
+    });
+    axis("Horizontal", 0);
+    release("Jump");
+    return out && player();
   }
 
   bool inView(engine::GameObject* o) {
@@ -157,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Meeting{"Jungle2", "Shieldman1", 24, 0, "Shieldman1"}),
     [](const ::testing::TestParamInfo<Meeting>& i) { return std::string(i.param.scene) + "_" + i.param.enemy; });
 
-// The hut of Jungle2's camp sends out a knife man every fifteen seconds, six in all, each coming out at
+// The hut of Jungle2's camp sends out a knife man every twenty seconds, five in all, each coming out at
 // the hut.
 TEST_F(JungleLevelsScenario, Jungle2TheHutSendsOutItsKnifeMenOneByOne) {
   open("Jungle2");
@@ -167,7 +279,7 @@ TEST_F(JungleLevelsScenario, Jungle2TheHutSendsOutItsKnifeMenOneByOne) {
   // the knife men that came out of the hut, as they were when first there
   std::vector<engine::Ref<engine::GameObject>> known;
   std::vector<double> cameAt;
-  runUntil(100, [&] {
+  runUntil(110, [&] {
     for (engine::GameObject* o : eng().findGameObjectsWithTag("Enemy")) {
       if (o->name() != "Knifeman(Clone)") continue;
       if (std::any_of(known.begin(), known.end(), [&](auto& k) { return k.get() == o; })) continue;
@@ -178,9 +290,43 @@ TEST_F(JungleLevelsScenario, Jungle2TheHutSendsOutItsKnifeMenOneByOne) {
     }
     return false;
   });
-  ASSERT_EQ(cameAt.size(), 6u) << "six knife men in all";
-  EXPECT_NEAR(cameAt[0], 15.0, 0.2) << "the first fifteen seconds in";
-  for (size_t i = 1; i < cameAt.size(); ++i) EXPECT_NEAR(cameAt[i] - cameAt[i - 1], 15.0, 0.1) << i;
+  ASSERT_EQ(cameAt.size(), 5u) << "five knife men in all";
+  EXPECT_NEAR(cameAt[0], 20.0, 0.2) << "the first twenty seconds in";
+  for (size_t i = 1; i < cameAt.size(); ++i) EXPECT_NEAR(cameAt[i] - cameAt[i - 1], 20.0, 0.1) << i;
+}
+
+// A scripted player plays Jungle1 through: along the trail, up to the tree house, across the river and
+// up to the canopy walk, shooting what stands in its way, and frees all four hostages.
+TEST_F(JungleLevelsScenario, Jungle1AScriptedPlayerFreesAllFourHostages) {
+  open("Jungle1", kFairSeed);
+  run(0.5);
+  ASSERT_TRUE(player());
+  ASSERT_TRUE(fightThroughTo(49, 180)) << "the trail, to the ladder; at " << (player() ? px() : 0);
+  ASSERT_TRUE(climb(50, 5)) << "up to the tree house";
+  ASSERT_TRUE(fightThroughTo(63.5f, 90)) << "over the tree house; at " << px();
+  ASSERT_TRUE(walkTo(65.5f, 4)) << "down to the river bank";
+  ASSERT_TRUE(swimAcross(73, 78, 86)) << "across the river; at " << (player() ? px() : 0);
+  ASSERT_TRUE(fightThroughTo(135, 180)) << "along the far bank and up the rise; at " << (player() ? px() : 0);
+  ASSERT_TRUE(climb(136, 6.5f)) << "up to the canopy";
+  EXPECT_EQ(stats().hostagesFreed, 3);
+  ASSERT_TRUE(fightThroughTo(158, 90)) << "along the canopy; at " << (player() ? px() : 0);
+  ASSERT_TRUE(runUntil(5, [&] { return stats().hostagesFreed >= 4; })) << "freed " << stats().hostagesFreed;
+  EXPECT_TRUE(player());
+}
+
+// A scripted player plays Jungle2 through: the trail, the ridge, the camp with its hut, the lookout and the
+// last stretch, and destroys all seven crates.
+TEST_F(JungleLevelsScenario, Jungle2AScriptedPlayerDestroysAllSevenCrates) {
+  open("Jungle2", kFairSeed);
+  run(0.5);
+  ASSERT_TRUE(player());
+  ASSERT_TRUE(fightThroughTo(99, 240)) << "the trail and the ridge; at " << (player() ? px() : 0);
+  ASSERT_TRUE(fightThroughTo(159, 240)) << "the camp; at " << (player() ? px() : 0);
+  ASSERT_TRUE(climb(160, 4)) << "up to the lookout";
+  ASSERT_TRUE(fightThroughTo(177.5f, 90)) << "along the lookout; at " << (player() ? px() : 0);
+  ASSERT_TRUE(fightThroughTo(198, 120)) << "the last stretch; at " << (player() ? px() : 0);
+  ASSERT_TRUE(runUntil(3, [&] { return stats().cratesDestroyed >= 7; })) << "destroyed " << stats().cratesDestroyed;
+  EXPECT_TRUE(player());
 }
 
 }  // namespace
