@@ -35,11 +35,17 @@ void ChestWindow::describe(D& d) {
   d.field("chestIndicator", &ChestWindow::chestIndicator);
   d.field("rollbar", &ChestWindow::rollbar);
   d.field("animator", &ChestWindow::animator);
+  d.field("buttonClose", &ChestWindow::buttonClose);
   d.op("openChestWithKey", &ChestWindow::openChestWithKey);
   d.op("updateChestCount", &ChestWindow::updateChestCount);
 }
 
 int ChestWindow::getAmountKeys() { return ItemContainer::getAmountKeys(); }
+
+void ChestWindow::update() {
+  Rollbar* r = rollbar.get();
+  if (engine::Button* b = buttonClose.get()) b->interactable = !(r && r->rolling());
+}
 
 void ChestWindow::updateChestCount() {
   int keys = getAmountKeys();

@@ -32,11 +32,15 @@ class ChestWindow : public engine::Component {
   engine::Ref<ChestIndicator> chestIndicator;
   engine::Ref<Rollbar> rollbar;
   engine::Ref<engine::Animator> animator;
+  // The window's close button (the back key presses it too). It takes no press while the roll bar runs:
+  // closing then would end the roll after the key and the chest were spent, with nothing given.
+  engine::Ref<engine::Button> buttonClose;
 
   template <class D>
   static void describe(D& d);
 
   void onEnable() override { updateChestCount(); }
+  void update() override;
   void updateChestCount();
   static int getAmountKeys();
   // Bound to openKey: with a key and a chest, spends both and rolls the key's modification.

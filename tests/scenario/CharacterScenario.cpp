@@ -16,6 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/ZRGameHandler.h"
+#include "items/ItemContainer.h"
 #include "menus/CharacterSelection.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
@@ -299,4 +300,40 @@ TEST_F(CharacterScenario, TheWindowFitsAtEveryWindowSize) {
     }
   }
   engine::UiInput::setScreenSize(1280, 720);
+}
+
+// The back key closes the chest window and leaves the map open. While the roll bar runs it does not:
+// the key and the chest are spent by then, and the roll ends in the comparison window.
+TEST_F(CharacterScenario, TheBackKeyClosesTheChestWindowButNotDuringARoll) {
+  const std::string chests = "/ChestWindow", panel = chests + "/Panel", compare = panel + "/Compare";
+  open("Menu");
+  run(0.2);
+  SaveKeys::addChest(1);
+  ItemContainer::addRandomKeys(1);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/ButtonChests"));
+  run(0.2);
+  ASSERT_TRUE(shown(chests));
+  press("Escape");
+  run(0.1);
+  EXPECT_FALSE(shown(chests));
+  EXPECT_TRUE(shown("/LevelSelect"));
+  EXPECT_FALSE(shown("/TitleScreen")) << "the map stays: the key closed only the chest window";
+
+  ASSERT_TRUE(click("/LevelSelect/ButtonChests"));
+  run(0.2);
+  ASSERT_TRUE(click(panel + "/ButtonOpenKey"));
+  run(0.3);
+  ASSERT_FALSE(shown(compare)) << "the roll bar is still running";
+  press("Escape");
+  run(0.1);
+  EXPECT_TRUE(shown(chests)) << "no back key in the middle of a roll";
+  ASSERT_TRUE(runUntil(15, [&] { return shown(compare); }));
+  ASSERT_TRUE(click(compare + "/ButtonKeep"));
+  run(0.1);
+  press("Escape");
+  run(0.1);
+  EXPECT_FALSE(shown(chests));
+  EXPECT_TRUE(shown("/LevelSelect"));
 }
