@@ -192,6 +192,8 @@ engine::GameObject* SelectWeaponList::makeEntry(engine::GameObject* parent, engi
   engine::GameObject* pic = rect("Picture", o, {0.5f, 1}, {0, -36}, {ENTRY_W - 24, 52});
   auto* img = pic->addComponent<engine::Image>();
   img->sprite = spriteOf(itemTemplate);
+  if (info)
+    if (auto mod = currentModification(*info); mod && mod->sprite) img->sprite = mod->sprite;
   img->preserveAspect = true;
   img->raycastTarget = false;
   entry->weaponImage = img;
@@ -254,6 +256,11 @@ void SelectWeaponList::setupStars(engine::GameObject* holder, int amount, int lv
   }
 }
 
+std::optional<ItemContainer::Modification> SelectWeaponList::currentModification(ItemInfo& info) {
+  auto* mods = info.gameObject() ? info.gameObject()->getComponent<ItemModifications>() : nullptr;
+  return mods ? mods->loadCurrentModification() : std::nullopt;
+}
+
 bool SelectWeaponList::isNoneIdentifierItem(ItemInfo& info) {
   Item* item = info.linkedItem.get();
   return item && item->identifier == Item::NONE_IDENTIFIER;
@@ -266,13 +273,17 @@ bool SelectWeaponList::isEquipable(ItemInfo& info) {
 void SelectWeaponList::select(ButtonSelectWeapon& button) {
   ItemInfo* info = button.linkedInfo.get();
   if (!info) return;
+  // a weapon that takes modifications shows the one it carries: its name in the rarity's colour, its
+  // description and its picture
+  std::optional<ItemContainer::Modification> mod = currentModification(*info);
   if (engine::Text* t = textWeaponName.get()) {
     std::string name = info->displayName;
     if (!info->isUnlocked()) name = "<color=red>Locked</color>";
+    else if (mod) name = std::string("<color=") + ItemContainer::rarityColor(mod->rarity) + ">" + mod->Name() + "</color>";
     else if (info->isSpecialItem) name = std::string("<color=") + kSpecialColor + ">" + name + "</color>";
     t->text = name;
   }
-  if (engine::Text* t = textWeaponDesc.get()) t->text = button.getDisplayDesc();
+  if (engine::Text* t = textWeaponDesc.get()) t->text = mod ? button.getModDisplayDesc(mod->desc) : button.getDisplayDesc();
   if (engine::Image* img = imgWeapon.get()) {
     engine::Image* pic = button.weaponImage.get();
     img->sprite = pic ? pic->sprite : nullptr;
@@ -442,6 +453,13 @@ void ButtonSelectWeapon::hightlightButton() {
 void ButtonSelectWeapon::applySelectedWeapon() {
   hightlightButton();
   if (SelectWeaponList* list = getComponentInParent<SelectWeaponList>()) list->select(*this);
+}
+
+std::string ButtonSelectWeapon::getModDisplayDesc(const std::string& text) const {
+  ItemInfo* info = linkedInfo.get();
+  if (info && !info->isUnlocked())
+    return "<color=red>To unlock this Item you have to:\n" + info->getUnlockText() + "</color>";
+  return text;
 }
 
 std::string ButtonSelectWeapon::getDisplayDesc() const {

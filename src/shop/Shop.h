@@ -4,6 +4,7 @@
 // ammunition, special) with picture and level stars; the entry on show can be bought or upgraded with
 // cash or quorkCoins, or refilled, and an owned entry goes into its loadout slot when selected.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "items/ItemContainer.h"
 #include "items/ItemInfo.h"
 
 class WeaponStats;
@@ -60,6 +62,9 @@ class SelectWeaponList : public engine::Component {
   void applyLoadoutValues(ItemInfo& info);
   void refreshCashValues();
   static bool isEquipable(ItemInfo& info);
+  // The modification a weapon that takes them carries now (its plain entry when none was stored);
+  // none for other equipment.
+  static std::optional<ItemContainer::Modification> currentModification(ItemInfo& info);
   static bool isNoneIdentifierItem(ItemInfo& info);
 
   ItemInfo* shown() const { return lastInfo_.get(); }
@@ -98,6 +103,8 @@ class ButtonSelectWeapon : public engine::Component {
   void hightlightButton();
   void applySelectedWeapon();
   std::string getDisplayDesc() const;
+  // A modification's description, or the unlock message while the entry is locked.
+  std::string getModDisplayDesc(const std::string& text) const;
 };
 
 // On each of the two buy buttons: buys, upgrades or refills the entry on show.

@@ -3,6 +3,8 @@
 // Beside it, two shop and chest details met on the same screens: the back key closes the chest window,
 // and a modified weapon's entry shows its modification's name in its rarity colour.
 #include <algorithm>
+#include <optional>
+#include <vector>
 #include <cmath>
 #include <string>
 
@@ -336,4 +338,63 @@ TEST_F(CharacterScenario, TheBackKeyClosesTheChestWindowButNotDuringARoll) {
   run(0.1);
   EXPECT_FALSE(shown(chests));
   EXPECT_TRUE(shown("/LevelSelect"));
+}
+
+// A modification won from a chest shows in the shop: the weapon's entry has the modification's name in
+// its rarity's colour, as drawn, and its description.
+TEST_F(CharacterScenario, TheShopShowsAModifiedWeaponByItsModificationInItsRarityColour) {
+  const std::string chests = "/ChestWindow/Panel", compare = chests + "/Compare";
+  const std::string shopDetail = "/ShopWindow/Panel/Detail";
+  open("Menu");
+  run(0.2);
+  // a key whose roll is above the common rarity (only the assault rifle is owned on a fresh save)
+  ItemContainer* container = ItemContainer::current();
+  ASSERT_NE(container, nullptr);
+  int seed = 0;
+  std::optional<ItemContainer::Modification> expected;
+  for (int s = 1; s < 500 && !expected; ++s)
+    if (auto m = container->getRandomModification(true, s); m && m->rarity != ItemContainer::Rarity::COMMON) {
+      seed = s;
+      expected = m;
+    }
+  ASSERT_TRUE(expected);
+  ZRSaveData::instance->saveValue(SaveKeys::KEY_CHEST_KEY_SEEDS, std::vector<int32_t>{seed});
+  SaveKeys::addChest(1);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/ButtonChests"));
+  run(0.2);
+  ASSERT_TRUE(click(chests + "/ButtonOpenKey"));
+  ASSERT_TRUE(runUntil(15, [&] { return shown(compare); }));
+  ASSERT_TRUE(click(compare + "/ButtonReplace"));
+  run(0.1);
+  ASSERT_TRUE(click(chests + "/ButtonClose"));
+  run(0.1);
+
+  ASSERT_TRUE(click("/LevelSelect/ButtonShop"));
+  run(0.3);
+  ASSERT_TRUE(shown("/ShopWindow"));
+  ASSERT_TRUE(click("/ShopWindow/Panel/List/Entry_fullAutoRifle"));
+  run(0.1);
+  const std::string colour = ItemContainer::rarityColor(expected->rarity);
+  const std::string name = expected->Name();
+  EXPECT_NE(name, "Assault Rifle");
+  EXPECT_EQ(textOf(shopDetail + "/Name"), "<color=" + colour + ">" + name + "</color>");
+  EXPECT_EQ(textOf(shopDetail + "/Description"), expected->desc);
+  EXPECT_EQ(spriteOf(shopDetail + "/Picture"), expected->sprite ? expected->sprite->path : std::string("<none>"));
+
+  engine::Color want;
+  ASSERT_TRUE(engine::parseUiColor(colour, want));
+  engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
+  rs.draw();
+  engine::RenderSystem::Viewport vp = rs.viewport();
+  bool drawn = false;
+  for (const engine::UiDrawItem& it : engine::collectUiDrawList(vp.w, vp.h))
+    if (it.kind == engine::UiDrawItem::Kind::Text && it.runs.size() == 1 && it.runs[0].text == name) {
+      drawn = true;
+      EXPECT_NEAR(it.runs[0].color.r, want.r, 0.01f);
+      EXPECT_NEAR(it.runs[0].color.g, want.g, 0.01f);
+      EXPECT_NEAR(it.runs[0].color.b, want.b, 0.01f);
+    }
+  EXPECT_TRUE(drawn) << name << " is drawn on its own in the rarity's colour";
 }
