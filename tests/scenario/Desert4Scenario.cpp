@@ -70,7 +70,7 @@ class Desert4Scenario : public Scenario {
     run(0.2);
     ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
     run(0.2);
-    EXPECT_EQ(textOf("/LevelSelect/StarCounter"), "4/12");
+    EXPECT_EQ(textOf("/LevelSelect/StarCounter"), "4/" + std::to_string(mapStarTotal()));
     auto* dot = get<engine::Image>(find(std::string(kLevels) + "/Level3/Path/Dot1"));
     ASSERT_NE(dot, nullptr);
     EXPECT_TRUE(isColour(dot->color, 0, 1, 0)) << "the path to the third level is green";
@@ -223,8 +223,11 @@ TEST_F(Desert4Scenario, TheFourthNodeOpensAfterDesert3AndKillingTheMegagunManCom
   ASSERT_TRUE(click(screen + "/ButtonContinue"));
   run(0.3);
   ASSERT_EQ(sceneName(), "Menu");
-  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), std::to_string(4 + stars) + "/12");
+  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), std::to_string(4 + stars) + "/" + std::to_string(mapStarTotal()));
   auto* node = get<engine::Image>(find(std::string(kLevels) + "/Level4/Image"));
   ASSERT_NE(node, nullptr);
   EXPECT_TRUE(isColour(node->color, 0, 1, 0)) << "a level with stars is green";
+  auto* jungle = get<engine::Image>(find(std::string(kLevels) + "/Level5/Image"));
+  ASSERT_NE(jungle, nullptr);
+  EXPECT_TRUE(isColour(jungle->color, 1, 0.922f, 0.016f)) << "the jungle's first level opens after the desert's last";
 }

@@ -91,7 +91,7 @@ TEST_F(FlowScenario, TheGameOpensOnTheTitleScreenAndPlayLeadsToTheDesertMap) {
   run(0.2);
   EXPECT_FALSE(shown("/TitleScreen"));
   EXPECT_TRUE(shown(kLevels));
-  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), "0/12");
+  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), "0/" + std::to_string(mapStarTotal()));
   EXPECT_TRUE(isColour(nodeColour("Level1"), 1, 0.922f, 0.016f)) << "the first level is open and not yet played";
   EXPECT_TRUE(isColour(nodeColour("Level2"), 1, 0, 0)) << "the second is locked";
   EXPECT_TRUE(isColour(dotColour("Level2"), 1, 0, 0));
@@ -211,7 +211,7 @@ TEST_F(FlowScenario, Desert1StartsFromTheMapWithTheLoadoutAndItsCompletionOpensT
   ASSERT_EQ(sceneName(), "Menu");
   EXPECT_FALSE(shown("/TitleScreen")) << "coming back from a level the menu opens on the map";
   EXPECT_TRUE(shown(kLevels));
-  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), std::to_string(stars) + "/12");
+  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), std::to_string(stars) + "/" + std::to_string(mapStarTotal()));
   EXPECT_TRUE(isColour(nodeColour("Level1"), 0, 1, 0)) << "a level with stars is green";
   EXPECT_TRUE(isColour(dotColour("Level1"), 0, 1, 0)) << "and so is its path";
   EXPECT_TRUE(isColour(nodeColour("Level2"), 1, 0.922f, 0.016f)) << "the second level is open";
@@ -256,7 +256,14 @@ TEST_F(FlowScenario, QuitFromThePauseMenuReturnsToTheMapWhereItWasScrolled) {
     frames();
   }
   engine::UiInput::pointer(7, 600, 400, false);
-  run(1.0);
+  // until the map comes to rest
+  float last = content->anchoredPosition.x + 1;
+  int still = 0;
+  ASSERT_TRUE(runUntil(5.0, [&] {
+    still = std::fabs(content->anchoredPosition.x - last) < 0.01f ? still + 1 : 0;
+    last = content->anchoredPosition.x;
+    return still >= 10;
+  })) << "the map stops";
   float scrolled = content->anchoredPosition.x;
   ASSERT_LT(scrolled, -50) << "the map moved";
   ASSERT_TRUE(click(std::string(kLevels) + "/Level1"));
@@ -334,7 +341,7 @@ TEST_F(FlowScenario, Desert3OpensAfterDesert2AndItsGeneratorsCountOnTheObjective
   run(0.2);
   ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
   run(0.2);
-  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), "3/12");
+  EXPECT_EQ(textOf("/LevelSelect/StarCounter"), "3/" + std::to_string(mapStarTotal()));
   EXPECT_TRUE(isColour(dotColour("Level2"), 0, 1, 0));
   EXPECT_TRUE(isColour(nodeColour("Level3"), 1, 0.922f, 0.016f));
   ASSERT_TRUE(click(std::string(kLevels) + "/Level3"));

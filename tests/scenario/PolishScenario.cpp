@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
 
 // What a newcomer sees of the menus: the focused button stands out from the others on the screen, and
@@ -102,40 +103,57 @@ TEST_F(PolishScenario, TheFocusedMenuButtonLooksDifferentFromTheOthersAtEveryWin
   }
 }
 
-// Every level node's name on the world map lies wholly inside the view as the map first opens.
+// Every level node's name on the world map can be read whole: each lies wholly inside the view at some
+// place the map is dragged to, from where it first opens to its far end.
 TEST_F(PolishScenario, EveryLevelNameOnTheWorldMapLiesInsideTheScreen) {
-  open("Menu");
-  run(0.5);
-  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
-  run(1.0);
   const std::string levels = "/LevelSelect/Worldmap/Content/Levels";
-  engine::GameObject* parent = find(levels);
-  ASSERT_NE(parent, nullptr);
-  ASSERT_GE(parent->childCount(), 3);
   for (WindowSize size : kSizes) {
     SCOPED_TRACE(sizeName(size));
+    open("Menu");
+    run(0.5);
+    ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+    run(1.0);
+    engine::GameObject* parent = find(levels);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_GE(parent->childCount(), 3);
+    auto* content = get<engine::RectTransform>(find("/LevelSelect/Worldmap/Content"));
+    ASSERT_NE(content, nullptr);
     engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(size.w, size.h));
     engine::RenderSystem::Viewport vp = rs.viewport();
-    rs.draw();
-    for (int i = 0; i < parent->childCount(); ++i) {
-      engine::GameObject* node = parent->child(i);
-      engine::GameObject* name = eng().find(levels + "/" + node->name() + "/Name");
-      ASSERT_NE(name, nullptr) << node->name();
-      auto* text = name->getComponent<engine::Text>();
-      ASSERT_NE(text, nullptr);
-      // the drawn words: the label's draw item narrowed to the width of its text, centred as it is drawn
-      const engine::UiDrawItem* item = nullptr;
-      for (const engine::UiDrawItem& it : engine::collectUiDrawList(vp.w, vp.h))
-        if (it.kind == engine::UiDrawItem::Kind::Text && !it.runs.empty() && it.runs[0].text == text->text) item = &it;
-      ASSERT_NE(item, nullptr) << text->text << " is drawn";
-      float words = float(rs.backend().measureText(text->text, int(std::lround(item->fontSize / 1.17f))));
-      float left = (item->min.x + item->max.x - words) / 2, right = left + words;
-      engine::UiRect r{item->min.x, item->min.y, item->max.x - item->min.x, item->max.y - item->min.y};
-      EXPECT_GE(left, 0) << text->text;
-      EXPECT_LE(right, float(vp.w)) << text->text;
-      EXPECT_GE(r.y, 0) << text->text;
-      EXPECT_LE(r.y + r.height, float(vp.h)) << text->text;
+    std::vector<bool> whole(size_t(parent->childCount()), false);
+    float last = 1e9f;
+    for (int step = 0; step < 30 && std::fabs(content->anchoredPosition.x - last) > 1; ++step) {
+      last = content->anchoredPosition.x;
+      rs.draw();
+      for (int i = 0; i < parent->childCount(); ++i) {
+        engine::GameObject* node = parent->child(i);
+        engine::GameObject* name = eng().find(levels + "/" + node->name() + "/Name");
+        ASSERT_NE(name, nullptr) << node->name();
+        auto* text = name->getComponent<engine::Text>();
+        ASSERT_NE(text, nullptr);
+        // the drawn words: the label's draw item narrowed to the width of its text, centred as it is drawn
+        const engine::UiDrawItem* item = nullptr;
+        for (const engine::UiDrawItem& it : engine::collectUiDrawList(vp.w, vp.h))
+          if (it.kind == engine::UiDrawItem::Kind::Text && !it.runs.empty() && it.runs[0].text == text->text) item = &it;
+        ASSERT_NE(item, nullptr) << text->text << " is drawn";
+        float words = float(rs.backend().measureText(text->text, int(std::lround(item->fontSize / 1.17f))));
+        float left = (item->min.x + item->max.x - words) / 2, right = left + words;
+        EXPECT_GE(item->min.y, 0) << text->text;
+        EXPECT_LE(item->max.y, float(vp.h)) << text->text;
+        if (left >= 0 && right <= float(vp.w)) whole[size_t(i)] = true;
+      }
+      // a finger drags the map a fifth of the view to the left; then it comes to rest
+      engine::UiInput::pointer(7, float(vp.w) * 0.6f, float(vp.h) * 0.5f, true);
+      for (int i = 1; i <= 10; ++i) {
+        engine::UiInput::pointer(7, float(vp.w) * (0.6f - 0.02f * float(i)), float(vp.h) * 0.5f, true);
+        frames();
+      }
+      engine::UiInput::pointer(7, float(vp.w) * 0.4f, float(vp.h) * 0.5f, false);
+      run(1.5);
     }
+    for (int i = 0; i < parent->childCount(); ++i)
+      EXPECT_TRUE(whole[size_t(i)]) << parent->child(i)->getComponent<LevelInfo>()->ingameLevelName
+                                    << " is seen whole";
   }
 }
 
@@ -150,6 +168,8 @@ std::string misfitTexts(engine::RenderSystem& rs) {
     std::string text;
     for (const engine::UiTextRun& r : it.runs) text += r.text;
     if (text.find_first_not_of(" \n") == std::string::npos) continue;
+    // wholly beside the view: on the part of the world map that is scrolled away, not cut by the edge
+    if (it.max.x < 0 || it.min.x > float(vp.w)) continue;
     int px = std::max(4, int(std::lround(it.fontSize / 1.17f)));
     float width = it.max.x - it.min.x, height = it.max.y - it.min.y;
     int lines = 0;

@@ -29,6 +29,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/runner/Runner.h"
 #include "engine/ui/UiInput.h"
+#include "game/LevelHandler.h"
+#include "game/LevelInfo.h"
 #include "player/ZRCharacterController.h"
 #include "player/ZRInput.h"
 
@@ -165,6 +167,14 @@ class Scenario : public ::testing::Test {
       if (auto* ai = o->getComponent<Ai>()) ai->left = true;
     }
     return o;
+  }
+  // The star counter's total as the world map's level nodes give it: three stars a level, one a legacy level.
+  int mapStarTotal() const {
+    int total = 0;
+    if (LevelHandler* map = LevelHandler::instance)
+      for (LevelInfo* info : map->getLevelList())
+        if (info->ID < StarAmount::COUNTED_BELOW_ID) total += info->isLegacy() ? 1 : 3;
+    return total;
   }
   bool logged(const std::string& text) const {
     for (auto& l : engine::Log::lines())

@@ -560,6 +560,18 @@ def backgrounds():
     sky.add('<rect x="0" y="0" width="64" height="512" fill="url(#s)"/>')
     out["sky_jungle"] = sky
 
+    # the same sky fading in from the left, where the world map passes from another world into the jungle
+    edge = Svg(64, 512, CENTRE)
+    edge.defs.append(f'<linearGradient id="s" x1="0" y1="0" x2="0" y2="1">'
+                     f'<stop offset="0" stop-color="{J["sky_top"]}"/><stop offset="0.6" stop-color="{J["sky_mid"]}"/>'
+                     f'<stop offset="1" stop-color="{J["sky_low"]}"/></linearGradient>'
+                     '<linearGradient id="a" x1="0" y1="0" x2="1" y2="0">'
+                     '<stop offset="0" stop-color="#fff" stop-opacity="0"/>'
+                     '<stop offset="1" stop-color="#fff" stop-opacity="1"/></linearGradient>'
+                     '<mask id="m"><rect x="0" y="0" width="64" height="512" fill="url(#a)"/></mask>')
+    edge.add('<rect x="0" y="0" width="64" height="512" fill="url(#s)" mask="url(#m)"/>')
+    out["sky_jungle_edge"] = edge
+
     # far: misty mountains with a canopy line at their feet
     W, H = 1024, 384
     far = Svg(W, H, (0.5, 0.0))
