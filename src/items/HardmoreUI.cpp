@@ -71,6 +71,14 @@ void HardmoreUI::decreaseDifficulty() {
   if (ZRSaveData* s = ZRSaveData::instance) s->writeDataToDisk();
 }
 
+void HardmodeButtonDifficultyUpdater::update() {
+  if (difficulty() != shown_) refresh();
+}
+
 void HardmodeButtonDifficultyUpdater::refresh() {
-  if (engine::Text* t = textDiff.get()) t->text = number(difficulty());
+  shown_ = difficulty();
+  if (engine::Text* t = textDiff.get()) t->text = number(shown_);
+  const int index = int(shown_) - 1;
+  if (engine::Image* img = imgDiff.get(); img && index >= 0 && index < int(spritesDifficulty.size()))
+    img->sprite = spritesDifficulty[size_t(index)];
 }

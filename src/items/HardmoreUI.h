@@ -52,17 +52,25 @@ class HardmoreUI : public engine::Component {
   static bool hardmodeUnlocked();
 };
 
-// Shows the difficulty on the button that opens the hard-mode window.
+// Shows the difficulty on the button that opens the hard-mode window, and follows it when it changes.
 class HardmodeButtonDifficultyUpdater : public engine::Component {
   QUORK_COMPONENT(HardmodeButtonDifficultyUpdater)
  public:
   engine::Ref<engine::Text> textDiff;
+  engine::Ref<engine::Image> imgDiff;  // optional: the picture of the step, from spritesDifficulty
+  std::vector<std::shared_ptr<engine::Sprite>> spritesDifficulty;
 
   template <class D>
   static void describe(D& d) {
     d.field("textDiff", &HardmodeButtonDifficultyUpdater::textDiff);
+    d.field("imgDiff", &HardmodeButtonDifficultyUpdater::imgDiff);
+    d.field("spritesDifficulty", &HardmodeButtonDifficultyUpdater::spritesDifficulty);
     d.op("refresh", &HardmodeButtonDifficultyUpdater::refresh);
   }
   void start() override { refresh(); }
+  void update() override;
   void refresh();
+
+ private:
+  float shown_ = 0;
 };

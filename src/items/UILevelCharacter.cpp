@@ -53,6 +53,7 @@ void UILevelCharacter::updateCharacterLevels() {
   setText(txtQuorkCoins.get(), std::to_string(SaveKeys::getQuorkCoins()) + "#");
 }
 
+
 void UILevelCharacter::setupButton(engine::Button* b, int price, bool max, bool unlocked) {
   if (!b) return;
   std::string text = !unlocked ? "???" : max ? "Max Level" : "Level up: " + std::to_string(price) + "#";

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiDrawList.h"
+#include "game/LevelInfo.h"
 #include "game/ZRGameHandler.h"
 #include "items/ItemContainer.h"
 #include "persistence/SaveKeys.h"
@@ -197,4 +198,291 @@ TEST_F(UnlockScenario, TheFirstUnlockIsAnnouncedOnceOnTheNextVisitOfTheMenu) {
   run(0.5);
   ASSERT_EQ(sceneName(), "Menu");
   EXPECT_EQ(popupText(), "") << "announced only once";
+}
+
+// --- the hard mode ---
+
+namespace {
+const std::string kHard = "/HardmodeWindow";
+const std::string kHardPanel = kHard + "/Panel";
+}  // namespace
+
+class HardmodeScenario : public UnlockScenario {
+ protected:
+  void openHardmode() {
+    ASSERT_TRUE(click("/LevelSelect/ButtonHardmode"));
+    run(0.2);
+    ASSERT_TRUE(shown(kHard));
+  }
+  void closeHardmode() {
+    ASSERT_TRUE(click(kHardPanel + "/ButtonClose"));
+    run(0.2);
+    ASSERT_FALSE(shown(kHard));
+  }
+  bool live(const std::string& path) {
+    auto* b = get<engine::Button>(find(path));
+    return b && b->interactable && b->gameObject()->activeInHierarchy();
+  }
+  // Desert1 from the map; the maximum hitpoints of its first rifleman when the level has started.
+  float riflemanHitpointsInDesert1() {
+    if (!click(std::string(kLevels) + "/Level1")) return -1;
+    run(0.2);
+    if (!click(std::string(kLevelPanel) + "/ButtonPlay")) return -1;
+    run(1.0);
+    if (sceneName() != "Desert1") return -1;
+    auto* hp = get<Hitpoints>(find("/Rifleman1"));
+    float max = hp ? hp->maxHitpoints : -1;
+    click(std::string(kHud) + "/buttonPause");
+    run(0.5);
+    click(std::string(kOverlay) + "/PauseCanvas/PauseMenu/PauseBox/Panel/ButtonQuit");
+    run(0.5);
+    return max;
+  }
+};
+
+// Locked, the window says how to open it and keeps the standard difficulty.
+TEST_F(HardmodeScenario, LockedTheWindowShowsItsUnlockMessageAndStaysAtTheStandardDifficulty) {
+  open("Menu");
+  run(0.2);
+  toMap();
+  openHardmode();
+  EXPECT_TRUE(shown(kHardPanel + "/UnlockMessage"));
+  EXPECT_EQ(textOf(kHardPanel + "/UnlockMessage/Text"), "Complete the Megagun Fort to unlock the hard mode!");
+  EXPECT_EQ(textOf(kHardPanel + "/Difficulty"), "Standard Difficulty");
+  EXPECT_EQ(textOf(kHardPanel + "/CashPercent"), "Cash: 100%");
+  EXPECT_FALSE(live(kHardPanel + "/ButtonIncrease"));
+  EXPECT_FALSE(live(kHardPanel + "/ButtonDecrease"));
+  click(kHardPanel + "/ButtonIncrease");
+  run(0.1);
+  EXPECT_EQ(ZRGameHandler::instance->globalDifficulty, 1);
+  EXPECT_EQ(textOf(kHardPanel + "/Difficulty"), "Standard Difficulty");
+  // the desert's last level is the one that opens it
+  auto* fort = get<LevelInfo>(find(std::string(kLevels) + "/Level4"));
+  ASSERT_NE(fort, nullptr);
+  EXPECT_EQ(fort->saveStringUnlock, SaveKeys::KEY_HARDMODE_UNLOCKED);
+}
+
+// Difficulty 3 chosen in the window: Desert1's riflemen start with 12 more hitpoints than at the standard
+// difficulty, the map's button says 3, and a restart of the game keeps it.
+TEST_F(HardmodeScenario, DifficultyThreeMakesDesert1sEnemiesTougherAndOutlastsARestart) {
+  open("Menu");
+  run(0.2);
+  toMap();
+  const float standard = riflemanHitpointsInDesert1();
+  ASSERT_GT(standard, 0);
+  ASSERT_EQ(sceneName(), "Menu");
+
+  // the Megagun Fort completed, as its level record leaves the save
+  ZRSaveData::instance->saveValue(SaveKeys::KEY_HARDMODE_UNLOCKED, true);
+  openHardmode();
+  EXPECT_FALSE(shown(kHardPanel + "/UnlockMessage"));
+  EXPECT_FALSE(live(kHardPanel + "/ButtonDecrease")) << "nothing below the standard difficulty";
+  ASSERT_TRUE(click(kHardPanel + "/ButtonIncrease"));
+  run(0.1);
+  EXPECT_EQ(textOf(kHardPanel + "/Difficulty"), "Difficulty: 2");
+  EXPECT_EQ(textOf(kHardPanel + "/CashPercent"), "Cash: 135%");
+  ASSERT_TRUE(click(kHardPanel + "/ButtonIncrease"));
+  run(0.1);
+  EXPECT_EQ(textOf(kHardPanel + "/Difficulty"), "Difficulty: 3");
+  EXPECT_EQ(textOf(kHardPanel + "/CashPercent"), "Cash: 170%");
+  EXPECT_EQ(textOf(kHardPanel + "/Step"), "3");
+  EXPECT_TRUE(live(kHardPanel + "/ButtonDecrease"));
+  closeHardmode();
+  EXPECT_EQ(textOf("/LevelSelect/ButtonHardmode/Step"), "3");
+
+  EXPECT_FLOAT_EQ(riflemanHitpointsInDesert1(), standard + 12) << "6 more a step above the standard";
+
+  open("Menu", 1, "", true);
+  run(0.2);
+  EXPECT_EQ(ZRGameHandler::instance->globalDifficulty, 3);
+  toMap();
+  EXPECT_EQ(textOf("/LevelSelect/ButtonHardmode/Step"), "3");
+  openHardmode();
+  EXPECT_EQ(textOf(kHardPanel + "/Difficulty"), "Difficulty: 3");
+  // and back down by the pad's or keyboard's confirm on the minus button
+  engine::EventSystem::current()->setSelectedGameObject(find(kHardPanel + "/ButtonDecrease"));
+  key("Return", true);
+  frames(2);
+  key("Return", false);
+  frames(2);
+  EXPECT_EQ(textOf(kHardPanel + "/Difficulty"), "Difficulty: 2");
+  EXPECT_EQ(ZRGameHandler::instance->globalDifficulty, 2);
+}
+
+// --- the character's levels ---
+
+namespace {
+const std::string kChar = "/CharacterWindow";
+const std::string kCharPanel = kChar + "/Panel";
+const std::string kHealth = kCharPanel + "/Levels/Health";
+const std::string kResistance = kCharPanel + "/Levels/Resistance";
+const std::string kPhysique = kCharPanel + "/Levels/Physique";
+}  // namespace
+
+class CharacterLevelsScenario : public HardmodeScenario {
+ protected:
+  // The character window from the character button of Desert1's panel on the map.
+  void openCharacter() {
+    ASSERT_TRUE(click(std::string(kLevels) + "/Level1"));
+    run(0.2);
+    ASSERT_TRUE(click(std::string(kLevelPanel) + "/ButtonCharacter"));
+    run(0.2);
+    ASSERT_TRUE(shown(kChar));
+  }
+  void closeCharacter() {
+    ASSERT_TRUE(click(kCharPanel + "/ButtonBack"));
+    run(0.2);
+    ASSERT_FALSE(shown(kChar));
+  }
+  int coins() { return savedInt(SaveKeys::KEY_QUORK_COINS); }
+  float scaleOf(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o ? o->transform().localScale().x : -1;
+  }
+};
+
+// A health level bought with enough quorkCoins raises the level and takes the price; the next one, dearer
+// than what is left, is refused and changes nothing; the next level starts with the extra hitpoint.
+TEST_F(CharacterLevelsScenario, AHealthLevelIsBoughtWithEnoughQuorkCoinsAndRefusedWithout) {
+  open("Menu");
+  run(0.2);
+  SaveKeys::addQuorkCoins(25);
+  toMap();
+  openCharacter();
+  EXPECT_EQ(textOf(kCharPanel + "/QuorkCoins"), "25#");
+  EXPECT_EQ(textOf(kHealth + "/Value"), "6");
+  EXPECT_EQ(textOf(kHealth + "/ButtonLevelUp/Label"), "Level up: 20#");
+  ASSERT_TRUE(live(kHealth + "/ButtonLevelUp"));
+  ASSERT_TRUE(click(kHealth + "/ButtonLevelUp"));
+  frames(2);
+  EXPECT_LT(scaleOf(kHealth + "/Value"), 0.5f) << "the new level pops in";
+  run(0.5);
+  EXPECT_FLOAT_EQ(scaleOf(kHealth + "/Value"), 1);
+  EXPECT_EQ(textOf(kHealth + "/Value"), "7");
+  EXPECT_EQ(coins(), 5);
+  EXPECT_EQ(textOf(kCharPanel + "/QuorkCoins"), "5#");
+  EXPECT_EQ(savedInt(SaveKeys::characterHealthKey(0)), 7);
+  EXPECT_EQ(textOf(kHealth + "/ButtonLevelUp/Label"), "Level up: 40#");
+  EXPECT_FALSE(live(kHealth + "/ButtonLevelUp")) << "5# does not pay 40#";
+  EXPECT_FALSE(live(kPhysique + "/ButtonLevelUp")) << "nor the 20# of a first physique level";
+  click(kHealth + "/ButtonLevelUp");
+  click(kPhysique + "/ButtonLevelUp");
+  run(0.1);
+  EXPECT_EQ(textOf(kHealth + "/Value"), "7");
+  EXPECT_EQ(textOf(kPhysique + "/Value"), "0");
+  EXPECT_EQ(coins(), 5);
+  closeCharacter();
+  ASSERT_TRUE(click(std::string(kLevelPanel) + "/ButtonPlay"));
+  run(1.0);
+  ASSERT_EQ(sceneName(), "Desert1");
+  auto* hp = get<Hitpoints>(player());
+  ASSERT_NE(hp, nullptr);
+  EXPECT_FLOAT_EQ(hp->maxHitpoints, 7);
+  EXPECT_FLOAT_EQ(hp->hitpoints, 7);
+
+  // the level is the game's after a restart too
+  open("Menu", 1, "", true);
+  run(0.2);
+  toMap();
+  openCharacter();
+  EXPECT_EQ(textOf(kHealth + "/Value"), "7");
+}
+
+// Resistance shows as the share of every hit it takes off; its last level reads "Max Level".
+TEST_F(CharacterLevelsScenario, ResistanceShowsItsShareAndStopsAtItsLastLevel) {
+  open("Menu");
+  run(0.2);
+  SaveKeys::addQuorkCoins(20 + 40 + 60 + 80 + 100);
+  toMap();
+  openCharacter();
+  EXPECT_EQ(textOf(kResistance + "/Value"), "0%");
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(live(kResistance + "/ButtonLevelUp")) << "level " << i;
+    ASSERT_TRUE(click(kResistance + "/ButtonLevelUp"));
+    run(0.1);
+  }
+  EXPECT_EQ(textOf(kResistance + "/Value"), "10%");
+  EXPECT_EQ(textOf(kResistance + "/ButtonLevelUp/Label"), "Max Level");
+  EXPECT_FALSE(live(kResistance + "/ButtonLevelUp"));
+  EXPECT_EQ(coins(), 0);
+}
+
+// Each window of this file drawn at 16:9, 16:10 and 21:9: every text lies in the view and a one-line text
+// fits its box.
+TEST_F(CharacterLevelsScenario, TheWindowsFitTheirTextsAtEveryWindowSize) {
+  open("Menu");
+  run(0.2);
+  SaveKeys::addQuorkCoins(500);
+  toMap();
+  struct Size {
+    int w, h;
+  };
+  auto checkTexts = [&](const std::string& what) {
+    for (Size size : {Size{1280, 720}, Size{1440, 900}, Size{2560, 1080}}) {
+      SCOPED_TRACE(what + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+      engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(size.w, size.h));
+      rs.draw();
+      engine::RenderSystem::Viewport vp = rs.viewport();
+      for (const engine::UiDrawItem& it : engine::collectUiDrawList(vp.w, vp.h)) {
+        if (it.kind != engine::UiDrawItem::Kind::Text || it.color.a <= 0.01f) continue;
+        std::string text;
+        for (const engine::UiTextRun& r : it.runs) text += r.text;
+        if (text.find_first_not_of(" \n") == std::string::npos) continue;
+        EXPECT_TRUE(it.min.x >= -1 && it.max.x <= float(vp.w) + 1 && it.min.y >= -1 && it.max.y <= float(vp.h) + 1)
+            << "'" << text << "' lies partly outside the view";
+        if (text.find('\n') != std::string::npos) continue;
+        int px = std::max(4, int(std::lround(it.fontSize / 1.17f)));
+        float width = float(rs.backend().measureText(text, px));
+        float box = it.max.x - it.min.x;
+        if (!it.wrap) {
+          EXPECT_LE(width, box + 2) << "'" << text << "' is wider than its box";
+        } else if (box > 0) {
+          int lines = std::max(1, int(std::ceil(width / box - 1e-3f)));
+          EXPECT_LE(float(lines) * it.fontSize, (it.max.y - it.min.y) * 1.15f + 2) << "'" << text << "' overflows its box";
+        }
+      }
+    }
+    engine::UiInput::setScreenSize(1280, 720);
+  };
+  checkTexts("the map with its buttons");
+  openCharacter();
+  ASSERT_TRUE(click(kResistance + "/ButtonLevelUp"));
+  run(0.5);
+  checkTexts("the character window");
+  closeCharacter();
+  ASSERT_TRUE(click(std::string(kLevelPanel) + "/ButtonClose"));
+  run(0.2);
+  openHardmode();
+  checkTexts("the locked hard-mode window");
+  closeHardmode();
+  ZRSaveData::instance->saveValue(SaveKeys::KEY_HARDMODE_UNLOCKED, true);
+  openHardmode();
+  ASSERT_TRUE(click(kHardPanel + "/ButtonIncrease"));
+  run(0.1);
+  checkTexts("the hard-mode window");
+}
+
+// A locked character's levels are looked at, not bought: "?" for each and "???" on its buttons; the
+// character chosen before gets its own figures back.
+TEST_F(CharacterLevelsScenario, ALockedCharactersLevelsCannotBeBought) {
+  open("Menu");
+  run(0.2);
+  SaveKeys::addQuorkCoins(100);
+  toMap();
+  openCharacter();
+  ASSERT_TRUE(click(kCharPanel + "/List/Entry_2"));
+  run(0.1);
+  ASSERT_EQ(textOf(kCharPanel + "/Detail/Name"), "Locked") << "the Major waits for four completed levels";
+  for (const std::string& row : {kHealth, kResistance, kPhysique}) {
+    EXPECT_EQ(textOf(row + "/Value"), "?");
+    EXPECT_EQ(textOf(row + "/ButtonLevelUp/Label"), "???");
+    EXPECT_FALSE(live(row + "/ButtonLevelUp"));
+  }
+  click(kHealth + "/ButtonLevelUp");
+  run(0.1);
+  EXPECT_EQ(coins(), 100);
+  ASSERT_TRUE(click(kCharPanel + "/List/Entry_0"));
+  run(0.1);
+  EXPECT_EQ(textOf(kHealth + "/Value"), "6");
+  EXPECT_TRUE(live(kHealth + "/ButtonLevelUp"));
 }

@@ -424,6 +424,45 @@ def star(filled=True):
     return svg
 
 
+def skull_badge(step):
+    """The difficulty of one step: a skull on a round badge that darkens and gains horns as it climbs."""
+    svg = Svg(96, 96, CENTRE)
+    rims = [("#5fae4a", "#3f7f30"), ("#e0b030", "#a87e1c"), ("#e07a2a", "#a8531a"), ("#c43a2a", "#8e2619"), ("#7a2a8e", "#561c64")]
+    fill, shade = rims[step - 1]
+    svg.shaded(Circle(48, 50, 42), fill, shade, off=(-4, -4))
+    if step >= 3:
+        for side in (-1, 1):
+            x = 48 + side * 22
+            svg.shaded(Poly([(x - side * 6, 36), (x + side * 18, 6), (x + side * 10, 38)]), "#efe6d2", "#c9bca0", off=(0, -2), ol=3)
+    svg.shaded(Path("M26,44 A22,22 0 0 1 70,44 L70,56 Q70,62 62,64 L62,72 L34,72 L34,64 Q26,62 26,56 Z"), "#efe6d2", "#c9bca0", off=(-3, -3), ol=3)
+    svg.add(Ellipse(38, 50, 6, 7)(fill=INK), Ellipse(58, 50, 6, 7)(fill=INK))
+    svg.add(Poly([(48, 56), (44, 63), (52, 63)])(fill=INK))
+    svg.add(Path("M40,66 L40,72 M48,66 L48,72 M56,66 L56,72")(stroke=INK, sw=2))
+    for i in range(step):
+        x = 48 + (i - (step - 1) / 2) * 12
+        svg.add(Circle(x, 86, 4)(fill=C["gold"], stroke=INK, sw=2))
+    return svg
+
+
+def shield_icon():
+    svg = Svg(64, 64, CENTRE)
+    d = "M32,4 L56,12 Q56,42 32,60 Q8,42 8,12 Z"
+    svg.shaded(Path(d), C["steel"], C["steel_s"], off=(-4, -4), inner=Path("M32,12 L48,17 Q48,38 32,51 Z")(fill=C["steel_l"]))
+    svg.add(Path("M32,10 L32,54")(stroke=INK, sw=2))
+    return svg
+
+
+def boot_icon():
+    svg = Svg(64, 64, CENTRE)
+    for i, y in enumerate((20, 30, 40)):
+        svg.add(Path(f"M{4 + i * 2},{y} L{16 + i * 2},{y}")(stroke=C["white"], sw=4))
+    d = "M24,6 L42,6 L42,36 Q58,38 60,50 L60,56 L22,56 Z"
+    svg.shaded(Path(d), C["wood"], C["wood_s"], off=(-3, -3))
+    svg.add(Rect(20, 54, 42, 6, 2)(fill=INK))
+    svg.add(Path("M26,16 L40,16 M26,24 L40,24")(stroke=C["wood_s"], sw=3))
+    return svg
+
+
 def ui():
     out = {}
     for kind in ("left", "right", "jump", "shoot", "item", "switch", "pause"):
@@ -436,4 +475,8 @@ def ui():
     out["panel"] = panel()
     out["star"] = star()
     out["star_empty"] = star(False)
+    for step in range(1, 6):
+        out[f"difficulty_{step}"] = skull_badge(step)
+    out["stat_resistance"] = shield_icon()
+    out["stat_physique"] = boot_icon()
     return out

@@ -141,6 +141,14 @@ def pack_sheet(sheet, render_dir, svg_dir, out_dir):
             right = bytes(line[(w - 1) * 4:w * 4]) * GUTTER
             rows[y0 + yy][(x0 - GUTTER) * 4:(x0 + w + GUTTER) * 4] = left + bytes(line) + right
         sprites[name] = {"rect": [x0, y0, w, h], "pivot": read_pivot(os.path.join(svg_dir, name + ".svg"))}
+    # a sliced sprite's border is set by hand in the sheet's JSON: it stays with the sprite's name
+    old_path = os.path.join(out_dir, sheet + ".json")
+    if os.path.exists(old_path):
+        with open(old_path, encoding="utf-8") as fh:
+            old = json.load(fh).get("sprites", {})
+        for name, s in sprites.items():
+            if "border" in old.get(name, {}):
+                s["border"] = old[name]["border"]
     write_png(os.path.join(out_dir, sheet + ".png"), width, height, rows)
     with open(os.path.join(out_dir, sheet + ".json"), "w", encoding="utf-8") as fh:
         fh.write('{"pixelsPerUnit": %d, "sprites": {\n' % PPU)
@@ -148,7 +156,8 @@ def pack_sheet(sheet, render_dir, svg_dir, out_dir):
         for name in sorted(sprites, key=natural_key):
             s = sprites[name]
             piv = ", ".join(f"{v:.4f}".rstrip("0").rstrip(".") if v else "0" for v in s["pivot"])
-            lines.append(f'  "{name}": {{"rect": [{", ".join(map(str, s["rect"]))}], "pivot": [{piv}]}}')
+            border = f', "border": [{", ".join(map(str, s["border"]))}]' if "border" in s else ""
+            lines.append(f'  "{name}": {{"rect": [{", ".join(map(str, s["rect"]))}], "pivot": [{piv}]{border}}}')
         fh.write(",\n".join(lines) + "\n}}\n")
     json.load(open(os.path.join(out_dir, sheet + ".json"), encoding="utf-8"))   # stays valid JSON
     print(f"{sheet}: {len(sprites)} sprites, {width}x{height}")
