@@ -428,6 +428,8 @@ TEST_F(CharacterLevelsScenario, TheWindowsFitTheirTextsAtEveryWindowSize) {
         std::string text;
         for (const engine::UiTextRun& r : it.runs) text += r.text;
         if (text.find_first_not_of(" \n") == std::string::npos) continue;
+        // wholly beside the view: on the part of the world map that is scrolled away, not cut by the edge
+        if (it.max.x < 0 || it.min.x > float(vp.w)) continue;
         EXPECT_TRUE(it.min.x >= -1 && it.max.x <= float(vp.w) + 1 && it.min.y >= -1 && it.max.y <= float(vp.h) + 1)
             << "'" << text << "' lies partly outside the view";
         if (text.find('\n') != std::string::npos) continue;
