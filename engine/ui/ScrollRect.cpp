@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiInput.h"
 
 namespace engine {
@@ -120,9 +121,40 @@ void ScrollRect::onDisable() {
   stopMovement();
 }
 
+bool ScrollRect::inContent(const GameObject* o) const {
+  const GameObject* root = content ? content->gameObject() : nullptr;
+  for (; o && root; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+void ScrollRect::revealSelection() {
+  EventSystem* es = EventSystem::current();
+  GameObject* sel = es ? es->currentSelectedGameObject() : nullptr;
+  GameObject* before = lastSelected_.get();
+  if (sel == before) return;
+  lastSelected_ = Ref<GameObject>(sel);
+  if (!sel || !inContent(before) || !inContent(sel) || sel == content->gameObject()) return;
+  UiRect view, r;
+  glm::ivec2 s = scr();
+  const GameObject* v = viewport ? viewport->gameObject() : gameObject();
+  if (!canvasRectOf(v, s.x, s.y, view) || !canvasRectOf(sel, s.x, s.y, r)) return;
+  glm::vec2 d(0);
+  for (int a = 0; a < 2; ++a) {
+    float vmin = a ? view.y : view.x, vsize = a ? view.height : view.width;
+    float rmin = a ? r.y : r.x, rsize = a ? r.height : r.width;
+    if (rmin >= vmin && rmin + rsize <= vmin + vsize) continue;  // wholly in view already
+    d[a] = (vmin + vsize / 2) - (rmin + rsize / 2);
+  }
+  if (d == glm::vec2(0)) return;
+  stopMovement();
+  moveContent(d);
+}
+
 void ScrollRect::lateUpdate() {
   float dt = Time::unscaledDeltaTime();
   if (dt <= 0) return;
+  if (followSelection && !dragging_) revealSelection();
   if (dragging_) {
     if (inertia) velocity = velocity + (dragMoved_ / dt - velocity) * std::min(1.0f, dt * 10);
     dragMoved_ = glm::vec2(0);

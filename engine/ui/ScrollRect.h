@@ -24,6 +24,9 @@ class ScrollRect : public Component, public PointerHandler {
   bool inertia = true;
   float decelerationRate = 0.135f;  // of the speed left after one second
   glm::vec2 velocity{0};            // canvas units per second
+  // When the selection moves from one element of the content to another (the keys walking a list or a
+  // map), the newly selected one is brought to the middle of the view, as far as the edges allow.
+  bool followSelection = false;
 
   template <class D>
   static void describe(D& d) {
@@ -34,6 +37,7 @@ class ScrollRect : public Component, public PointerHandler {
     d.field("movementType", &ScrollRect::movementType);
     d.field("inertia", &ScrollRect::inertia);
     d.field("decelerationRate", &ScrollRect::decelerationRate);
+    d.field("followSelection", &ScrollRect::followSelection);
     d.op("StopMovement", &ScrollRect::stopMovement);
   }
 
@@ -63,6 +67,9 @@ class ScrollRect : public Component, public PointerHandler {
   void moveContent(glm::vec2 canvasDelta);
   glm::vec2 clampOffset() const;  // canvas-space move that brings the content back within bounds
   glm::vec2 pointerCanvas(glm::vec2 screen) const;
+  bool inContent(const GameObject* o) const;
+  void revealSelection();
+  Ref<GameObject> lastSelected_;
   bool dragging_ = false;
   glm::vec2 dragStartPointer_{0};
   glm::vec2 dragLastPointer_{0};

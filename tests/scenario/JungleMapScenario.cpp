@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Scenario.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "game/LevelInfo.h"
 #include "game/ZRGameHandler.h"
@@ -233,4 +235,37 @@ TEST_F(JungleMapScenario, TheMapsColoursFollowTheSelectedWorld) {
   h = ZRGameHandler::instance;
   EXPECT_TRUE(sameColour(colourOf("/LevelSelect/TopBar"), h->colorJungle));
   EXPECT_FALSE(sameColour(colourOf("/LevelSelect/TopBar"), h->colorDesert));
+}
+
+// By keys alone: Right walks the nodes from the desert into the jungle, the map follows so that the focused
+// node is in view, and Return opens its panel.
+TEST_F(JungleMapScenario, TheKeysWalkTheMapIntoTheJungleAndTheMapFollows) {
+  openMenuWithDesertStars(4);
+  auto press = [&](const std::string& k) {
+    key(k, true);
+    frames(2);
+    key(k, false);
+    frames(2);
+  };
+  auto focused = [&]() -> engine::GameObject* {
+    engine::EventSystem* es = engine::EventSystem::current();
+    return es ? es->currentSelectedGameObject() : nullptr;
+  };
+  auto inView = [&](const std::string& path) {
+    engine::UiRect r;
+    glm::ivec2 s = engine::UiInput::screenSize();
+    return engine::screenRectOf(find(path), s.x, s.y, r) && r.x >= 0 && r.x + r.width <= float(s.x) && r.y >= 0 &&
+           r.y + r.height <= float(s.y);
+  };
+  ASSERT_EQ(focused(), find(node("Desert1")));
+  EXPECT_FALSE(inView(node("Jungle1"))) << "the map opens on the desert";
+  for (int i = 0; i < 8 && focused() != find(node("Jungle1")); ++i) press("Right");
+  ASSERT_EQ(focused(), find(node("Jungle1")));
+  run(0.2);
+  EXPECT_TRUE(inView(node("Jungle1"))) << "the map followed the focus into the jungle";
+  EXPECT_TRUE(inView(node("Jungle1") + "/Name"));
+  press("Return");
+  run(0.3);
+  ASSERT_TRUE(shown(kPanel));
+  EXPECT_EQ(get<engine::Text>(find(std::string(kPanel) + "/LevelName"))->text, "River Camp");
 }

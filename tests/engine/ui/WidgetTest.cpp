@@ -122,6 +122,53 @@ TEST_F(ScrollTest, AButtonInTheListDoesNotClickWhenTheListIsDragged) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"Item"}));
 }
 
+// The keys walk from one item of the content to another: the one they reach is brought to the middle of the
+// view as far as the edges allow; a first selection, one that comes from outside the content or goes out of
+// it, and any selection without followSelection leave the content where it is.
+TEST_F(ScrollTest, ASelectionMovingWithinTheContentIsBroughtIntoView) {
+  auto [s, content] = make();
+  s->followSelection = true;
+  // content units, from its bottom-left: A in the view's corner, B far right and low, C far right and high
+  Button* a = button("A", {50, 350}, {40, 40}, content->gameObject());
+  Button* b = button("B", {500, 100}, {40, 40}, content->gameObject());
+  Button* c = button("C", {480, 360}, {40, 40}, content->gameObject());
+  Button* outside = button("Outside", {700, 500}, {40, 40});
+  EventSystem* es = EventSystem::current();
+  ASSERT_NE(es, nullptr);
+  Time::state().unscaledDeltaTime = 1 / 60.0f;
+  auto select = [&](Button* x) {
+    es->setSelectedGameObject(x->gameObject());
+    s->lateUpdate();
+  };
+  auto inView = [&](Button* x) {
+    UiRect v = s->gameObject()->getComponent<RectTransform>()->screenRect();
+    UiRect r = x->gameObject()->getComponent<RectTransform>()->screenRect();
+    return r.x >= v.x - 0.01f && r.x + r.width <= v.x + v.width + 0.01f && r.y >= v.y - 0.01f &&
+           r.y + r.height <= v.y + v.height + 0.01f;
+  };
+  select(b);  // the first selection: where the content opened stays
+  EXPECT_FLOAT_EQ(content->anchoredPosition.x, 0);
+  EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+  select(a);  // in view already
+  EXPECT_FLOAT_EQ(content->anchoredPosition.x, 0);
+  select(b);  // centred would be (-400, 250); the right edge stops it at x -400
+  EXPECT_NEAR(content->anchoredPosition.x, -400, 1e-3);
+  EXPECT_NEAR(content->anchoredPosition.y, 250, 1e-3);
+  EXPECT_TRUE(inView(b));
+  select(c);  // only the axis on which C lies outside moves: x 480 is in view, y 360 is not
+  EXPECT_NEAR(content->anchoredPosition.x, -400, 1e-3);
+  EXPECT_NEAR(content->anchoredPosition.y, 0, 1e-3);  // clamped at the top edge
+  EXPECT_TRUE(inView(c));
+  select(outside);
+  select(a);  // came from outside the content
+  EXPECT_NEAR(content->anchoredPosition.x, -400, 1e-3);
+  EXPECT_FALSE(inView(a));
+  s->followSelection = false;
+  select(b);
+  select(a);
+  EXPECT_NEAR(content->anchoredPosition.x, -400, 1e-3);
+}
+
 TEST_F(ScrollTest, StopMovementEndsAGlide) {
   auto [s, content] = make();
   s->inertia = true;
