@@ -477,6 +477,8 @@ template <class D>
 void BuyItem::describe(D& d) {
   d.field("payInQuorkCoins", &BuyItem::payInQuorkCoins);
   d.field("quorkCoinsBoughtSound", &BuyItem::quorkCoinsBoughtSound);
+  d.field("animVomItemImage", &BuyItem::animVomItemImage);
+  d.field("pSystem", &BuyItem::pSystem);
   d.op("buyItem", &BuyItem::buyItem);
 }
 
@@ -485,6 +487,7 @@ void BuyItem::buyItem() {
   ItemInfo* info = list ? list->shown() : nullptr;
   if (!info || !info->linkedItem || !info->isUnlocked()) return;
   if (!BuyItem_(*info, info->getItemPrice(payInQuorkCoins), payInQuorkCoins)) return;
+  playBought(dynamic_cast<ItemInfoAmmo*>(info) != nullptr);
   if (payInQuorkCoins && quorkCoinsBoughtSound)
     if (ZRGameHandler* h = ZRGameHandler::instance)
       if (engine::AudioSource* a = h->mainSource.get()) a->playOneShot(quorkCoinsBoughtSound);
@@ -509,6 +512,13 @@ bool BuyItem::BuyItem_(ItemInfo& info, int price, bool quorkCoins) {
   applyBought(info);
   writeSave();
   return true;
+}
+
+void BuyItem::playBought(bool ammo) {
+  if (engine::Animator* a = animVomItemImage.get())
+    a->setTrigger(ammo ? TRIGGER_LEVELED_UP_AMMO : TRIGGER_LEVELED_UP_STAR);
+  if (!ammo)
+    if (engine::ParticleSystem* p = pSystem.get()) p->play();
 }
 
 void BuyItem::applyBought(ItemInfo& info) {

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Sequence.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -111,8 +113,15 @@ class ButtonSelectWeapon : public engine::Component {
 class BuyItem : public engine::Component {
   QUORK_COMPONENT(BuyItem)
  public:
+  static constexpr const char* TRIGGER_LEVELED_UP_STAR = "LeveledUpStar";
+  static constexpr const char* TRIGGER_LEVELED_UP_AMMO = "LeveledUpAmmo";
+
   bool payInQuorkCoins = false;
   std::shared_ptr<engine::AudioClip> quorkCoinsBoughtSound;  // played on the game handler's main source
+  // The level-up animation: a trigger on the entry picture's animator ("LeveledUpStar" for a level,
+  // "LeveledUpAmmo" for a refill) and a burst of particles for a level.
+  engine::Ref<engine::Animator> animVomItemImage;
+  engine::Ref<engine::ParticleSystem> pSystem;
 
   template <class D>
   static void describe(D& d);
@@ -121,4 +130,6 @@ class BuyItem : public engine::Component {
   // Pays `price` from the wallet when it holds enough; false (and nothing changed) otherwise.
   static bool BuyItem_(ItemInfo& info, int price, bool quorkCoins);
   static void applyBought(ItemInfo& info);
+  // The animation of a purchase just made: a level step or a refill.
+  void playBought(bool ammo);
 };

@@ -79,12 +79,12 @@ class UnlockScenario : public Scenario {
     EXPECT_FALSE(shown(kBuyCash)) << "a locked entry has no price";
     EXPECT_FALSE(shown(kDetail + "/ButtonBuyQuorkCoins"));
   }
-  void buyKnife() {
+  void buyKnife(bool settle = true) {
     EXPECT_EQ(textOf(kDetail + "/Name"), "Knife");
     ASSERT_TRUE(shown(kBuyCash));
     EXPECT_EQ(textOf(kBuyCash + "/Label"), "Buy:<color=#00ff00ff> 800$</color>");
     ASSERT_TRUE(click(kBuyCash));
-    run(0.1);
+    if (settle) run(0.1);
   }
 };
 
@@ -109,7 +109,24 @@ TEST_F(UnlockScenario, ALockedKnifeShowsItsRequirementUntilTheTotalIsReached) {
   openShopFromMap();
   showKnife();
   EXPECT_NE(textOf(kKnife + "/Ammo"), "<color=red>Locked</color>");
-  buyKnife();
+  // the purchase's level-up: the picture pops in, then the new star shakes
+  engine::GameObject* picture = find(kDetail + "/Picture");
+  ASSERT_NE(picture, nullptr);
+  buyKnife(false);
+  frames(2);
+  EXPECT_LT(picture->transform().localScale().x, 0.3f);
+  auto* stars = get<engine::RectTransform>(find(kDetail + "/Stars"));
+  ASSERT_NE(stars, nullptr);
+  const glm::vec2 starsAt = stars->anchoredPosition;
+  bool shook = false;
+  runUntil(1.0, [&] {
+    shook |= glm::length(stars->anchoredPosition - starsAt) > 0.5f;
+    return false;
+  });
+  EXPECT_TRUE(shook) << "the stars shake after the picture";
+  EXPECT_FLOAT_EQ(picture->transform().localScale().x, 1);
+  EXPECT_NEAR(stars->anchoredPosition.x, starsAt.x, 1e-3f);
+  EXPECT_NEAR(stars->anchoredPosition.y, starsAt.y, 1e-3f);
   EXPECT_EQ(cash(), 100);
   EXPECT_EQ(savedInt(SaveKeys::itemLevelKey("knife")), 1);
   closeShop();
