@@ -269,3 +269,52 @@ TEST_F(JungleMapScenario, TheKeysWalkTheMapIntoTheJungleAndTheMapFollows) {
   ASSERT_TRUE(shown(kPanel));
   EXPECT_EQ(get<engine::Text>(find(std::string(kPanel) + "/LevelName"))->text, "River Camp");
 }
+
+// Each jungle level starts from its node once the one before has a star, and what its objectives count is
+// in the level: the main objective has something to do, and nothing is done at the start.
+TEST_F(JungleMapScenario, EachJungleLevelStartsFromItsNodeWithWhatItsObjectivesCount) {
+  struct Case {
+    const char* level;
+    const char* mainObjective;
+    int hostages, crates, bosses, oilBarrels;  // -1: not counted by an objective of the level
+  } cases[] = {
+      {"Jungle1", "Free all Hostages.", 4, -1, -1, 1},
+      {"Jungle2", "Destroy all crates.", -1, 7, -1, -1},
+      {"Jungle3", "Destroy all crates.", 2, 6, -1, -1},
+      {"Jungle4", "Kill the boss", -1, 3, 1, -1},
+  };
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.level);
+    open("Menu");
+    for (int i = 1; i <= 4; ++i) ZRSaveData::instance->saveValue("lvlDesert" + std::to_string(i) + "_stars", 1);
+    for (size_t j = 0; j < k; ++j) ZRSaveData::instance->saveValue(std::string("lvl") + cases[j].level + "_stars", 1);
+    run(0.2);
+    ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+    run(0.3);
+    ASSERT_TRUE(click(node(c.level)));
+    run(0.3);
+    EXPECT_EQ(get<engine::Text>(find(std::string(kPanel) + "/MainObjective"))->text, c.mainObjective);
+    ASSERT_TRUE(shown(std::string(kPanel) + "/ButtonPlay")) << "open after the level before it";
+    ASSERT_TRUE(click(std::string(kPanel) + "/ButtonPlay"));
+    run(1.0);
+    ASSERT_EQ(sceneName(), c.level);
+    LevelInfo* info = ZRGameHandler::instance->currentLevel.get();
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->mainObjective.get(), nullptr);
+    EXPECT_FALSE(info->mainObjective->complete);
+    EXPECT_GT(info->enemies, 0);
+    if (c.hostages >= 0) {
+      EXPECT_EQ(info->hostages, c.hostages);
+    }
+    if (c.crates >= 0) {
+      EXPECT_EQ(info->crates, c.crates);
+    }
+    if (c.bosses >= 0) {
+      EXPECT_EQ(info->bosses, c.bosses);
+    }
+    if (c.oilBarrels >= 0) {
+      EXPECT_EQ(info->oilBarrels, c.oilBarrels);
+    }
+  }
+}
