@@ -25,6 +25,7 @@
 #include "paths/PathGenerator.h"
 #include "persistence/ZRSaveData.h"
 #include "player/ZRCharacterMovement.h"
+#include "game/LevelInfo.h"
 #include "game/ZRGameHandler.h"
 #include "stats/Statistik.h"
 
@@ -35,6 +36,9 @@ constexpr float kFarOff = 78;  // 27 units off: neither his bar nor his rockets
 constexpr float kBarRange = 86;  // 19 units off: his bar and music, but no rockets yet
 constexpr float kInReach = 93;  // 12 units off, in reach of his rockets
 constexpr float kInFront = 98.5f;  // 6.5 units off, in reach of the assault rifle
+constexpr const char* kLevels = "/LevelSelect/Worldmap/Content/Levels";
+constexpr const char* kPanel = "/LevelSelect/LevelInfoWindow";
+constexpr const char* kOverlay = "/IngameAndPauseGUI(Clone)";
 
 }  // namespace
 
@@ -64,6 +68,55 @@ class JungleBossScenario : public Scenario {
   }
   Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
   engine::GameObject* boss() { return find("MegarocketRig/Megarocketman"); }
+  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
+  bool shown(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string textOf(const std::string& path) {
+    auto* t = get<engine::Text>(find(path));
+    return t ? t->text : std::string("<no text>");
+  }
+  engine::Color nodeColour(int id) {
+    auto* i = get<engine::Image>(find(std::string(kLevels) + "/Level" + std::to_string(id) + "/Image"));
+    return i ? i->color : engine::Color::rgba(-1, -1, -1, -1);
+  }
+  static bool isColour(const engine::Color& c, float r, float g, float b) {
+    return std::abs(c.r - r) < 0.01f && std::abs(c.g - g) < 0.01f && std::abs(c.b - b) < 0.01f;
+  }
+  // From the title screen of a save in which the levels before `level` (of the `id`-th node) have stars,
+  // through the map and the level panel into the level.
+  void startFromTheMap(int id, const std::string& level) {
+    open("Menu", uint64_t(id));
+    for (const char* done : {"Desert1", "Desert2", "Desert3", "Desert4", "Jungle1", "Jungle2", "Jungle3"}) {
+      if (done == level) break;
+      ZRSaveData::instance->saveValue(std::string("lvl") + done + "_stars", 1);
+    }
+    run(0.2);
+    ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+    run(0.2);
+    EXPECT_TRUE(isColour(nodeColour(id), 1, 0.922f, 0.016f)) << "the node is open and not yet played";
+    ASSERT_TRUE(click(std::string(kLevels) + "/Level" + std::to_string(id)));
+    run(0.2);
+    ASSERT_TRUE(shown(std::string(kPanel) + "/ButtonPlay"));
+    ASSERT_TRUE(click(std::string(kPanel) + "/ButtonPlay"));
+    run(0.5);
+    ASSERT_EQ(sceneName(), level);
+    run(0.7);
+  }
+  // The complete screen of a finished level, and back to the map, where the level's node is green and
+  // the next one open.
+  void continueToTheMap(int id, const std::string& title, const std::string& level, int stars) {
+    const std::string screen = std::string(kOverlay) + "/CompleteCanvas/LevelComplete/Box";
+    ASSERT_TRUE(runUntil(5, [&] { return shown(screen + "/ButtonContinue"); }));
+    run(0.5);
+    EXPECT_EQ(textOf(screen + "/LevelName"), "'" + title + "'");
+    EXPECT_EQ(ZRSaveData::instance->getValue<int>("lvl" + level + "_stars", -1), stars);
+    ASSERT_TRUE(click(screen + "/ButtonContinue"));
+    run(0.3);
+    ASSERT_EQ(sceneName(), "Menu");
+    EXPECT_TRUE(isColour(nodeColour(id), 0, 1, 0)) << "a level with stars is green";
+  }
   double nextHeal_ = 0;
 
   // An emptied gun is swapped for the other one of the loadout, and a medipack of the loadout's item is
@@ -81,7 +134,8 @@ class JungleBossScenario : public Scenario {
       run(1.0);
     }
   }
-  // The nearest living target within 7 units ahead: an enemy, a crate, an oil barrel or a hostage's cage.
+  // The nearest living target within 7 units ahead: an enemy, a crate, an oil barrel, a generator or a
+  // hostage's cage.
   engine::GameObject* targetAhead() {
     engine::GameObject* target = nullptr;
     float best = 7;
@@ -92,17 +146,19 @@ class JungleBossScenario : public Scenario {
         target = o;
       }
     };
-    for (const char* tag : {"Enemy", "Crate", "OilBarrel"})
+    for (const char* tag : {"Enemy", "Crate", "OilBarrel", "Generator"})
       for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) consider(o);
     for (engine::GameObject* o : eng().allObjects())
       if (o->name().rfind("HostageCage", 0) == 0 && o->activeInHierarchy()) consider(o);
     return target;
   }
   // Walks right to `x`, stopping to shoot whatever target stands within 7 units ahead.
-  bool fightThroughTo(float x, double seconds, const std::function<void()>& eachFrame = {}) {
+  bool fightThroughTo(float x, double seconds, const std::function<void()>& eachFrame = {},
+                      const std::function<bool()>& stop = {}) {
     double until = now() + seconds;
     while (now() < until) {
       if (!player()) return false;
+      if (stop && stop()) return true;
       if (px() >= x - 0.3f) return true;
       if (engine::GameObject* target = targetAhead()) {
         axis("Horizontal", 0);
@@ -288,9 +344,17 @@ TEST_F(JungleBossScenario, MegarocketManFallsIdleWhenThePlayerLeavesAndFiresAgai
 // the ground until he takes off, walks on under the first chase to where he lands in front of his wall,
 // shoots him until he breaks it, runs to the camp's far end under the second chase and shoots him there
 // whenever he comes down.
-TEST_F(JungleBossScenario, APlayerWithTheDefaultLoadoutKillsMegarocketManThroughEveryStage) {
-  open("Jungle4", 5);
-  run(0.5);
+TEST_F(JungleBossScenario, APlayerWithTheDefaultLoadoutKillsMegarocketManThroughEveryStageAndCompletesJungle4) {
+  startFromTheMap(8, "Jungle4");
+  engine::Ref<LevelInfo> record = ZRGameHandler::instance->currentLevel;
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->bosses, 1) << "the record counted the level's boss";
+  EXPECT_EQ(textOf("/GUIIngame(Clone)/Info/Objectives/TextMain"), "Boss");
+  int completed = 0, stars = -1;
+  auto c = ZRGameHandler::instance->onLevelCompleted.connect([&] {
+    ++completed;
+    if (record) stars = record->currentStars();
+  });
   engine::Ref<engine::GameObject> b = boss();
   engine::Ref<engine::GameObject> rig = find("MegarocketRig");
   auto* boss = get<BossMegarocketman>(b.get());
@@ -373,21 +437,33 @@ TEST_F(JungleBossScenario, APlayerWithTheDefaultLoadoutKillsMegarocketManThrough
   EXPECT_EQ(stats().bossesKilled, 1);
   EXPECT_FALSE(fightMusic());
   EXPECT_TRUE(player() && hitpoints(player()) > 0) << "started the fight with " << hpBefore;
+  ASSERT_TRUE(runUntil(0.5, [&] { return completed > 0; })) << "his death completes the level";
+  EXPECT_GE(stars, 1);
+  continueToTheMap(8, "Rocket Camp", "Jungle4", stars);
+  EXPECT_EQ(completed, 1);
 }
 
-// ---- Jungle3, the mine ----
+// ---- Jungle3, the smugglers' mine ----
 
-TEST_F(JungleBossScenario, Jungle3APlayerShootsTheCratesOnBothSidesOfTheGorgeAndRidesTheMinecartAcross) {
-  open("Jungle3", 6);
-  run(0.5);
+// From the map, a scripted player shoots its way to the mine's generators on both sides of the gorge,
+// riding the minecart across; the last generator completes the level and opens Jungle4.
+TEST_F(JungleBossScenario, Jungle3APlayerDestroysTheGeneratorsOnBothSidesOfTheGorgeRidingTheMinecartAcross) {
+  startFromTheMap(7, "Jungle3");
+  engine::Ref<LevelInfo> record = ZRGameHandler::instance->currentLevel;
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->generators, 3);
+  EXPECT_EQ(textOf("/GUIIngame(Clone)/Info/Objectives/TextMain"), "Generators 0/3");
+  int completed = 0, stars = -1;
+  auto c = ZRGameHandler::instance->onLevelCompleted.connect([&] {
+    ++completed;
+    if (record) stars = record->currentStars();
+  });
   auto* mov = get<ZRCharacterMovement>(player());
   auto* track = get<PathTraveler>(find("/MinecartTrack"));
   ASSERT_TRUE(mov && track);
-  const int crates = int(eng().findGameObjectsWithTag("Crate").size());
-  EXPECT_EQ(crates, 6);
-  // the near side: its guards, two crates and a cage
-  ASSERT_TRUE(fightThroughTo(57, 120)) << "the scripted player reaches the gorge; at " << (player() ? px() : -1) << " with " << (player() ? hitpoints(player()) : -1) << " at " << now();
-  EXPECT_EQ(stats().cratesDestroyed, 2);
+  // the near side: its guards, a generator, two crates and a cage
+  ASSERT_TRUE(fightThroughTo(57, 120)) << "the scripted player reaches the gorge";
+  EXPECT_EQ(stats().generatorsDestroyed, 1);
   EXPECT_EQ(stats().hostagesFreed, 1);
   ASSERT_TRUE(track->leftMinecart && track->leftMinecart->activeSelf()) << "the cart waits at the gorge";
   // walking into the parked cart boards it; it carries the player down into the gorge and up across
@@ -403,10 +479,14 @@ TEST_F(JungleBossScenario, Jungle3APlayerShootsTheCratesOnBothSidesOfTheGorgeAnd
   EXPECT_LT(lowest, -2.5f) << "the cart dips into the gorge";
   EXPECT_GT(px(), 110) << "across the gorge";
   EXPECT_TRUE(track->rightMinecart->activeSelf()) << "the cart is parked at the far end";
-  // the far side: the rest of the crates, the second cage and their guards
-  ASSERT_TRUE(fightThroughTo(197, 180)) << "the scripted player reaches the far end; at " << (player() ? px() : -1) << " with " << (player() ? hitpoints(player()) : -1) << " at " << now() << " crates " << stats().cratesDestroyed << " kills " << stats().enemiesKilled;
-  run(0.5);
-  EXPECT_EQ(stats().cratesDestroyed, crates);
-  EXPECT_EQ(stats().hostagesFreed, 2);
-  EXPECT_TRUE(player() && hitpoints(player()) > 0);
+  // the far side: the other two generators, the second cage and their guards
+  ASSERT_TRUE(fightThroughTo(197, 180, {}, [&] { return completed > 0; }))
+      << "the scripted player reaches the far end; at " << (player() ? px() : -1);
+  ASSERT_TRUE(runUntil(1, [&] { return completed > 0; })) << "the last generator completes the level";
+  EXPECT_EQ(stats().generatorsDestroyed, 3);
+  EXPECT_EQ(stats().hostagesFreed, 2) << "both cages on the way are open";
+  EXPECT_GE(stars, 2);
+  release("Fire1");
+  continueToTheMap(7, "Smugglers' Mine", "Jungle3", stars);
+  EXPECT_TRUE(isColour(nodeColour(8), 1, 0.922f, 0.016f)) << "Jungle4 is open";
 }
