@@ -280,7 +280,7 @@ TEST_F(JungleMapScenario, EachJungleLevelStartsFromItsNodeWithWhatItsObjectivesC
   } cases[] = {
       {"Jungle1", "Free all Hostages.", 4, -1, -1, 1},
       {"Jungle2", "Destroy all crates.", -1, 7, -1, -1},
-      {"Jungle3", "Destroy all crates.", 2, 6, -1, -1},
+      {"Jungle3", "Destroy all oil generators.", 2, 5, -1, -1},
       {"Jungle4", "Kill the boss", -1, 3, 1, -1},
   };
   for (size_t k = 0; k < std::size(cases); ++k) {
