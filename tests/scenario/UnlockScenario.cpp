@@ -505,3 +505,62 @@ TEST_F(CharacterLevelsScenario, ALockedCharactersLevelsCannotBeBought) {
   EXPECT_EQ(textOf(kHealth + "/Value"), "6");
   EXPECT_TRUE(live(kHealth + "/ButtonLevelUp"));
 }
+
+// Played at difficulty 2: Desert1's hostage freed by a player running right and shooting; the complete
+// screen shows the difficulty's skull and pays the main objective 35 % more (135 for 100) and every cash
+// pickup twice.
+TEST_F(HardmodeScenario, AtDifficultyTwoDesert1PaysMoreAndItsCompleteScreenShowsTheStep) {
+  open("Menu");
+  run(0.2);
+  ZRSaveData::instance->saveValue(SaveKeys::KEY_HARDMODE_UNLOCKED, true);
+  toMap();
+  openHardmode();
+  ASSERT_TRUE(click(kHardPanel + "/ButtonIncrease"));
+  run(0.1);
+  closeHardmode();
+  ASSERT_TRUE(click(std::string(kLevels) + "/Level1"));
+  run(0.2);
+  ASSERT_TRUE(click(std::string(kLevelPanel) + "/ButtonPlay"));
+  run(1.0);
+  ASSERT_EQ(sceneName(), "Desert1");
+  EXPECT_EQ(ZRGameHandler::instance->globalDifficulty, 2);
+
+  int pickupCash = 0, pickups = 0;
+  int lastCash = SaveKeys::getCash();
+  hold("buttonRight");
+  hold("buttonShoot");
+  double nextHop = now() + 1.0;
+  bool freed = runUntil(150, [&] {
+    if (now() >= nextHop) {
+      hold("buttonJump", true);
+      nextHop += 1.2;
+    } else if (now() >= nextHop - 0.8) {
+      hold("buttonJump", false);
+    }
+    // every cash pickup taken on the way, as the wallet shows it: 2 x 25 each (several in one frame add up)
+    if (int c = SaveKeys::getCash(); c != lastCash) {
+      EXPECT_EQ((c - lastCash) % 50, 0) << "a pickup of 25 pays " << c - lastCash;
+      pickupCash += c - lastCash;
+      pickups += (c - lastCash) / 50;
+      lastCash = c;
+    }
+    return stats().hostagesFreed >= 1 || hitpoints(player()) <= 0;
+  });
+  release("buttonRight");
+  release("buttonShoot");
+  release("buttonJump");
+  ASSERT_TRUE(freed && stats().hostagesFreed >= 1) << "the scripted player frees the hostage";
+  EXPECT_EQ(stats().cashCollected, pickupCash);
+  const std::string screen = std::string(kOverlay) + "/CompleteCanvas/LevelComplete/Box";
+  ASSERT_TRUE(runUntil(5, [&] { return shown(screen + "/ButtonContinue"); }));
+  run(0.5);
+  EXPECT_GT(pickups, 0);
+  LevelInfo* record = ZRGameHandler::instance->currentLevel.get();
+  ASSERT_NE(record, nullptr);
+  int reward = 135 + (record->isSideObjective1Complete() ? 202 : 0) + (record->isSideObjective2Complete() ? 270 : 0);
+  EXPECT_EQ(textOf(screen + "/CashEarned"), "Cash Earned: " + std::to_string(reward + pickupCash) + "$");
+  ASSERT_TRUE(shown(screen + "/ImgDifficulty"));
+  auto* skull = get<engine::Image>(find(screen + "/ImgDifficulty"));
+  ASSERT_TRUE(skull && skull->sprite);
+  EXPECT_EQ(skull->sprite->path, "Sprites/UI/difficulty_2");
+}
