@@ -564,3 +564,63 @@ TEST_F(HardmodeScenario, AtDifficultyTwoDesert1PaysMoreAndItsCompleteScreenShows
   ASSERT_TRUE(skull && skull->sprite);
   EXPECT_EQ(skull->sprite->path, "Sprites/UI/difficulty_2");
 }
+
+// Keys alone: from where the character window puts the focus, the arrow keys walk to the health level's
+// button and Return buys it; on the map they walk to the hard-mode button and into its window, where
+// Return on "+" raises the difficulty.
+TEST_F(CharacterLevelsScenario, KeysAloneBuyALevelAndRaiseTheDifficulty) {
+  open("Menu");
+  run(0.2);
+  SaveKeys::addQuorkCoins(20);
+  ZRSaveData::instance->saveValue(SaveKeys::KEY_HARDMODE_UNLOCKED, true);
+  toMap();
+  openCharacter();
+  engine::EventSystem* es = engine::EventSystem::current();
+  ASSERT_NE(es, nullptr);
+  auto press = [&](const std::string& k) {
+    key(k, true);
+    frames(2);
+    key(k, false);
+    frames(2);
+  };
+  auto focused = [&] { return es->currentSelectedGameObject(); };
+  auto centre = [&](engine::GameObject* o) {
+    auto* r = o ? o->getComponent<engine::RectTransform>() : nullptr;
+    return r ? r->screenRect().center() : glm::vec2(0);
+  };
+  // arrow presses toward `path`, the longer way first; screen y grows downward
+  auto walkFocusTo = [&](const std::string& path) {
+    engine::GameObject* target = find(path);
+    for (int i = 0; i < 30 && target && focused() != target; ++i) {
+      glm::vec2 d = centre(target) - centre(focused());
+      if (std::abs(d.x) > std::abs(d.y)) press(d.x > 0 ? "Right" : "Left");
+      else press(d.y > 0 ? "Down" : "Up");
+    }
+    return focused() == target;
+  };
+  ASSERT_NE(focused(), nullptr) << "the window gives the focus to one of its buttons";
+  ASSERT_TRUE(walkFocusTo(kHealth + "/ButtonLevelUp"));
+  press("Return");
+  run(0.1);
+  EXPECT_EQ(textOf(kHealth + "/Value"), "7");
+  EXPECT_EQ(coins(), 0);
+  press("Escape");
+  run(0.2);
+  EXPECT_FALSE(shown(kChar));
+  press("Escape");
+  run(0.2);
+  ASSERT_FALSE(shown(kLevelPanel)) << "the back key closes the level panel too";
+
+  ASSERT_TRUE(walkFocusTo("/LevelSelect/ButtonHardmode"));
+  press("Return");
+  run(0.2);
+  ASSERT_TRUE(shown(kHard));
+  ASSERT_TRUE(walkFocusTo(kHardPanel + "/ButtonIncrease"));
+  press("Return");
+  run(0.1);
+  EXPECT_EQ(textOf(kHardPanel + "/Difficulty"), "Difficulty: 2");
+  press("Escape");
+  run(0.2);
+  EXPECT_FALSE(shown(kHard));
+  EXPECT_EQ(textOf("/LevelSelect/ButtonHardmode/Step"), "2");
+}
