@@ -1,5 +1,6 @@
-// The first two jungle levels, played as a player meets them: a scripted player plays each through and
-// meets its objective (Jungle1: all four hostages freed; Jungle2: all seven crates destroyed); the river
+// The first two jungle levels, played as a player meets them: a scripted player starts each from the
+// world map and plays it through to its main objective, which completes the level (Jungle1: all four
+// hostages freed; Jungle2: all seven crates destroyed); the river
 // of Jungle1 is swum across, under its rock and out onto the far bank before the breath runs out, and can
 // be left the way the player came; each enemy kind the jungle brings in (the fire man and the grenade
 // man of Jungle1, the sniper, the fat man and the shield man of Jungle2) hurts a player standing where
@@ -7,6 +8,7 @@
 // one.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,15 +18,28 @@
 #include "enemies/HostageCage.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "game/LevelHandler.h"
+#include "game/LevelInfo.h"
 #include "game/ZRGameHandler.h"
+#include "persistence/ZRSaveData.h"
 #include "player/ZRCharacterMovement.h"
 #include "stats/Statistik.h"
 
 namespace {
 
+constexpr const char* kLevels = "/LevelSelect/Worldmap/Content/Levels";
+constexpr const char* kPanel = "/LevelSelect/LevelInfoWindow";
+constexpr const char* kOverlay = "/IngameAndPauseGUI(Clone)";
+
+bool isColour(const engine::Color& c, float r, float g, float b) {
+  return std::abs(c.r - r) < 0.01f && std::abs(c.g - g) < 0.01f && std::abs(c.b - b) < 0.01f;
+}
+
 // The power-ups on a level's spots are rolled from the run's seed. With this one they are haste, an ammo
-// refill and a lucky dodge, which leave the player's shots flying straight: the scripted player aims
-// along a straight line and does not play around the spiral or the stair that bend every shot.
+// refill and a lucky dodge, which leave the player's shots and jumps as they are: the scripted player aims
+// along a straight line and climbs and swims with jump, and does not play around the power-ups that bend
+// every shot (the spiral, the stair) or make jump fly (the jetpack).
 constexpr uint64_t kFairSeed = 4;
 
 class JungleLevelsScenario : public Scenario {
@@ -71,6 +86,63 @@ class JungleLevelsScenario : public Scenario {
   }
 
   Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
+  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
+  bool shown(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string textOf(const std::string& path) {
+    auto* t = get<engine::Text>(find(path));
+    return t ? t->text : std::string("<no text>");
+  }
+  std::string node(const std::string& level) {
+    if (LevelHandler* map = LevelHandler::instance)
+      for (LevelInfo* info : map->getLevelList())
+        if (info->levelName == level) return std::string(kLevels) + "/" + info->gameObject()->name();
+    return "<no node for " + level + ">";
+  }
+  engine::Color nodeColour(const std::string& level) {
+    auto* i = get<engine::Image>(find(node(level) + "/Image"));
+    return i ? i->color : engine::Color::rgba(-1, -1, -1, -1);
+  }
+  // From the title screen of a save in which the levels `done` have a star, through the map's node of
+  // `level` and its panel's play button into the level.
+  void playFromTheMap(const std::string& level, const std::vector<std::string>& done, uint64_t seed) {
+    open("Menu", seed);
+    for (const std::string& d : done) ZRSaveData::instance->saveValue("lvl" + d + "_stars", 1);
+    run(0.2);
+    ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+    run(0.3);
+    EXPECT_TRUE(isColour(nodeColour(level), 1, 0.922f, 0.016f)) << level << " is open and not yet played";
+    ASSERT_TRUE(click(node(level)));
+    run(0.3);
+    ASSERT_TRUE(shown(std::string(kPanel) + "/ButtonPlay"));
+    ASSERT_TRUE(click(std::string(kPanel) + "/ButtonPlay"));
+    run(1.0);
+    ASSERT_EQ(sceneName(), level);
+    ASSERT_TRUE(player());
+    ASSERT_TRUE(ZRGameHandler::instance->currentLevel);
+    EXPECT_EQ(ZRGameHandler::instance->currentLevel->levelName, level);
+    EXPECT_EQ(ZRGameHandler::instance->currentWorld, 1) << "the jungle's colours";
+  }
+  // After the main objective: the level completes once, the complete screen names it, its stars are saved
+  // and Continue leads back to the map, where the level is green and `next` is open.
+  void completesAndOpens(const int& completed, const int& stars, const std::string& title, const std::string& next) {
+    ASSERT_TRUE(runUntil(3, [&] { return completed > 0; })) << "the main objective completes the level";
+    const std::string screen = std::string(kOverlay) + "/CompleteCanvas/LevelComplete/Box";
+    ASSERT_TRUE(runUntil(6, [&] { return shown(screen + "/ButtonContinue"); }));
+    run(0.5);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(textOf(screen + "/LevelName"), "'" + title + "'");
+    EXPECT_GE(stars, 1);
+    const std::string level = sceneName();
+    EXPECT_EQ(ZRSaveData::instance->getValue<int>("lvl" + level + "_stars", -1), stars);
+    ASSERT_TRUE(click(screen + "/ButtonContinue"));
+    run(0.5);
+    ASSERT_EQ(sceneName(), "Menu");
+    EXPECT_TRUE(isColour(nodeColour(level), 0, 1, 0)) << "a level with stars is green";
+    EXPECT_TRUE(isColour(nodeColour(next), 1, 0.922f, 0.016f)) << next << " opens";
+  }
 
   // An emptied gun is swapped for the other one of the loadout; low on hitpoints, the medipack is used.
   void keepGoing() {
@@ -100,12 +172,13 @@ class JungleLevelsScenario : public Scenario {
       if (o->getComponent<HostageCage>()) consider(o);
     return best;
   }
-  // Walks right to `x` along the level's floor, stopping to shoot whatever stands in the way.
-  bool fightThroughTo(float x, double seconds) {
+  // Walks right to `x` along the level's floor, stopping to shoot whatever stands in the way, until it
+  // is there or `done` holds.
+  bool fightThroughTo(float x, double seconds, const std::function<bool()>& done = {}) {
     double until = now() + seconds;
     while (now() < until) {
       if (!player()) return false;
-      if (px() >= x - 0.3f) return true;
+      if (px() >= x - 0.3f || (done && done())) return true;
       if (engine::GameObject* target = targetAhead()) {
         axis("Horizontal", 0);
         face(true);
@@ -115,7 +188,7 @@ class JungleLevelsScenario : public Scenario {
         float last = hitpoints(t.get());
         double since = now();
         runUntil(30, [&] {
-          if (!t || hitpoints(t.get()) <= 0 || !player()) return true;
+          if (!t || hitpoints(t.get()) <= 0 || !player() || (done && done())) return true;
           if (hitpoints(t.get()) < last) {
             last = hitpoints(t.get());
             since = now();
@@ -134,10 +207,12 @@ class JungleLevelsScenario : public Scenario {
         release("Fire1");
         run(0.3);
       } else {
-        walkTo(std::min(x, px() + 2.0f), 2);
+        walkTo(std::min(x, px() + 2.0f), 2, [&] {
+          if (done && done()) axis("Horizontal", 0);
+        });
       }
     }
-    return player() && px() >= x - 0.3f;
+    return player() && (px() >= x - 0.3f || (done && done()));
   }
   // Climbs the ladder standing at `x` to the walkway at `top` to its right: up with jump held, and
   // across onto the walkway while still on the ladder, as a player steps off at the top.
@@ -295,12 +370,18 @@ TEST_F(JungleLevelsScenario, Jungle2TheHutSendsOutItsKnifeMenOneByOne) {
   for (size_t i = 1; i < cameAt.size(); ++i) EXPECT_NEAR(cameAt[i] - cameAt[i - 1], 20.0, 0.1) << i;
 }
 
-// A scripted player plays Jungle1 through: along the trail, up to the tree house, across the river and
-// up to the canopy walk, shooting what stands in its way, and frees all four hostages.
-TEST_F(JungleLevelsScenario, Jungle1AScriptedPlayerFreesAllFourHostages) {
-  open("Jungle1", kFairSeed);
-  run(0.5);
-  ASSERT_TRUE(player());
+// Jungle1 from the world map: a scripted player plays it through, along the trail, up to the tree
+// house, across the river and up to the canopy walk, shooting what stands in its way; freeing the fourth
+// hostage completes the level, whose stars are saved, and Jungle2 opens.
+TEST_F(JungleLevelsScenario, Jungle1FromTheMapAScriptedPlayerFreesAllFourHostagesWhichCompletesTheLevel) {
+  playFromTheMap("Jungle1", {"Desert1", "Desert2", "Desert3", "Desert4"}, kFairSeed);
+  engine::Ref<LevelInfo> record = ZRGameHandler::instance->currentLevel;
+  EXPECT_EQ(record->hostages, 4) << "the record counted the level's hostages";
+  int completed = 0, stars = -1;
+  auto c = ZRGameHandler::instance->onLevelCompleted.connect([&] {
+    ++completed;
+    if (record) stars = record->currentStars();
+  });
   ASSERT_TRUE(fightThroughTo(49, 180)) << "the trail, to the ladder; at " << (player() ? px() : 0);
   ASSERT_TRUE(climb(50, 5)) << "up to the tree house";
   ASSERT_TRUE(fightThroughTo(63.5f, 90)) << "over the tree house; at " << px();
@@ -309,24 +390,31 @@ TEST_F(JungleLevelsScenario, Jungle1AScriptedPlayerFreesAllFourHostages) {
   ASSERT_TRUE(fightThroughTo(135, 180)) << "along the far bank and up the rise; at " << (player() ? px() : 0);
   ASSERT_TRUE(climb(136, 6.5f)) << "up to the canopy";
   EXPECT_EQ(stats().hostagesFreed, 3);
-  ASSERT_TRUE(fightThroughTo(158, 90)) << "along the canopy; at " << (player() ? px() : 0);
+  EXPECT_EQ(completed, 0);
+  ASSERT_TRUE(fightThroughTo(158, 90, [&] { return stats().hostagesFreed >= 4; })) << "along the canopy; at " << (player() ? px() : 0);
   ASSERT_TRUE(runUntil(5, [&] { return stats().hostagesFreed >= 4; })) << "freed " << stats().hostagesFreed;
-  EXPECT_TRUE(player());
+  completesAndOpens(completed, stars, "River Camp", "Jungle2");
 }
 
-// A scripted player plays Jungle2 through: the trail, the ridge, the camp with its hut, the lookout and the
-// last stretch, and destroys all seven crates.
-TEST_F(JungleLevelsScenario, Jungle2AScriptedPlayerDestroysAllSevenCrates) {
-  open("Jungle2", kFairSeed);
-  run(0.5);
-  ASSERT_TRUE(player());
+// Jungle2 from the world map: a scripted player plays it through, the trail, the ridge, the camp with its
+// hut, the lookout and the last stretch; destroying the seventh crate completes the level.
+TEST_F(JungleLevelsScenario, Jungle2FromTheMapAScriptedPlayerDestroysAllSevenCratesWhichCompletesTheLevel) {
+  playFromTheMap("Jungle2", {"Desert1", "Desert2", "Desert3", "Desert4", "Jungle1"}, kFairSeed);
+  engine::Ref<LevelInfo> record = ZRGameHandler::instance->currentLevel;
+  EXPECT_EQ(record->crates, 7) << "the record counted the level's crates";
+  int completed = 0, stars = -1;
+  auto c = ZRGameHandler::instance->onLevelCompleted.connect([&] {
+    ++completed;
+    if (record) stars = record->currentStars();
+  });
   ASSERT_TRUE(fightThroughTo(99, 240)) << "the trail and the ridge; at " << (player() ? px() : 0);
   ASSERT_TRUE(fightThroughTo(159, 240)) << "the camp; at " << (player() ? px() : 0);
   ASSERT_TRUE(climb(160, 4)) << "up to the lookout";
   ASSERT_TRUE(fightThroughTo(177.5f, 90)) << "along the lookout; at " << (player() ? px() : 0);
-  ASSERT_TRUE(fightThroughTo(198, 120)) << "the last stretch; at " << (player() ? px() : 0);
+  EXPECT_EQ(completed, 0);
+  ASSERT_TRUE(fightThroughTo(198, 120, [&] { return stats().cratesDestroyed >= 7; })) << "the last stretch; at " << (player() ? px() : 0);
   ASSERT_TRUE(runUntil(3, [&] { return stats().cratesDestroyed >= 7; })) << "destroyed " << stats().cratesDestroyed;
-  EXPECT_TRUE(player());
+  completesAndOpens(completed, stars, "Supply Camp", "Jungle3");
 }
 
 }  // namespace
