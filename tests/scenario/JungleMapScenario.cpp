@@ -278,7 +278,7 @@ TEST_F(JungleMapScenario, EachJungleLevelStartsFromItsNodeWithWhatItsObjectivesC
     const char* mainObjective;
     int hostages, crates, bosses, oilBarrels;  // -1: not counted by an objective of the level
   } cases[] = {
-      {"Jungle1", "Free all Hostages.", 4, -1, -1, 1},
+      {"Jungle1", "Free all Hostages.", 4, -1, -1, 3},
       {"Jungle2", "Destroy all crates.", -1, 7, -1, -1},
       {"Jungle3", "Destroy all oil generators.", 2, 5, -1, -1},
       {"Jungle4", "Kill the boss", -1, 3, 1, -1},
