@@ -422,6 +422,19 @@ TEST_F(CharacterLevelsScenario, ResistanceShowsItsShareAndStopsAtItsLastLevel) {
   EXPECT_EQ(textOf(kResistance + "/ButtonLevelUp/Label"), "Max Level");
   EXPECT_FALSE(live(kResistance + "/ButtonLevelUp"));
   EXPECT_EQ(coins(), 0);
+
+  // in Desert1 a rifleman's shot of half a heart takes 10 % less off the player
+  closeCharacter();
+  ASSERT_TRUE(click(std::string(kLevelPanel) + "/ButtonPlay"));
+  run(1.0);
+  ASSERT_EQ(sceneName(), "Desert1");
+  engine::Ref<engine::GameObject> p = player();
+  ASSERT_TRUE(p);
+  EXPECT_FLOAT_EQ(get<Hitpoints>(p.get())->armor, 5);
+  const float before = hitpoints(p.get());
+  spawn("Enemies/Rifleman", position(p.get()) + glm::vec2(6, 0), true);
+  ASSERT_TRUE(runUntil(10, [&] { return hitpoints(p.get()) < before; })) << "the rifleman hits the player";
+  EXPECT_NEAR(before - hitpoints(p.get()), 0.5f * 0.9f, 1e-4f);
 }
 
 // Each window of this file drawn at 16:9, 16:10 and 21:9: every text lies in the view and a one-line text
