@@ -5,7 +5,7 @@
 // be left the way the player came; each enemy kind the jungle brings in (the fire man and the grenade
 // man of Jungle1, the sniper, the fat man and the shield man of Jungle2) hurts a player standing where
 // the level puts the player in its reach, in view; and the hut of Jungle2 sends out its knife men one by
-// one.
+// one, in view of a player in the camp, and they stab.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -368,6 +368,28 @@ TEST_F(JungleLevelsScenario, Jungle2TheHutSendsOutItsKnifeMenOneByOne) {
   ASSERT_EQ(cameAt.size(), 5u) << "five knife men in all";
   EXPECT_NEAR(cameAt[0], 20.0, 0.2) << "the first twenty seconds in";
   for (size_t i = 1; i < cameAt.size(); ++i) EXPECT_NEAR(cameAt[i] - cameAt[i - 1], 20.0, 0.1) << i;
+}
+
+// A player waiting in the camp sees the hut's first knife man come out; it comes out facing away, looks
+// about, and once it has the player in sight goes for it and stabs.
+TEST_F(JungleLevelsScenario, Jungle2AKnifeManFromTheHutComesOutInViewAndStabsAPlayerInTheCamp) {
+  openAt("Jungle2", 117, 0);
+  Hits hits;
+  auto c = recordHits(hits);
+  engine::Ref<engine::GameObject> knifeMan;
+  ASSERT_TRUE(runUntil(21, [&] {
+    for (engine::GameObject* o : eng().findGameObjectsWithTag("Enemy"))
+      if (o->name() == "Knifeman(Clone)") knifeMan = o;
+    return bool(knifeMan);
+  })) << "a knife man comes out of the hut";
+  EXPECT_TRUE(inView(knifeMan.get())) << "where the player sees it";
+  const size_t before = hits.sources.size();
+  bool stabbed = runUntil(30, [&] {
+    for (size_t i = before; i < hits.sources.size(); ++i)
+      if (hits.shooters[i] == "Knifeman(Clone)" || hits.sources[i].find("Knife") != std::string::npos) return true;
+    return false;
+  });
+  EXPECT_TRUE(stabbed) << "hits taken: " << hits.list();
 }
 
 // Jungle1 from the world map: a scripted player plays it through, along the trail, up to the tree
