@@ -1,6 +1,6 @@
 // The first two jungle levels, played as a player meets them: a scripted player starts each from the
 // world map and plays it through to its main objective, which completes the level (Jungle1: all four
-// hostages freed; Jungle2: all seven crates destroyed); the river
+// hostages freed; Jungle2: all seven crates destroyed), never shot by an enemy it could not see; the river
 // of Jungle1 is swum across, under its rock and out onto the far bank before the breath runs out, and can
 // be left the way the player came; each enemy kind the jungle brings in (the fire man and the grenade
 // man of Jungle1, the sniper, the fat man and the shield man of Jungle2) hurts a player standing where
@@ -76,6 +76,16 @@ class JungleLevelsScenario : public Scenario {
       return out;
     }
   };
+  // Every hit on the player by a bullet whose shooter was off screen at that moment.
+  engine::ScopedConnection recordUnseenShooters(std::vector<std::string>& unseen) {
+    return get<Hitpoints>(player())->HitEvent.connect([this, &unseen](Hitpoints*, const HitpointsEventArgs& a) {
+      engine::GameObject* s = a.source.get();
+      auto* b = s ? s->getComponent<Bullet>() : nullptr;
+      engine::GameObject* shooter = b ? b->shooter.get() : nullptr;
+      if (shooter && shooter->compareTag("Enemy") && !inView(shooter))
+        unseen.push_back(shooter->name() + " at " + std::to_string(position(shooter).x));
+    });
+  }
   engine::ScopedConnection recordHits(Hits& hits) {
     return get<Hitpoints>(player())->HitEvent.connect([&hits](Hitpoints*, const HitpointsEventArgs& a) {
       engine::GameObject* s = a.source.get();
@@ -404,6 +414,8 @@ TEST_F(JungleLevelsScenario, Jungle1FromTheMapAScriptedPlayerFreesAllFourHostage
     ++completed;
     if (record) stars = record->currentStars();
   });
+  std::vector<std::string> unseen;
+  auto u = recordUnseenShooters(unseen);
   ASSERT_TRUE(fightThroughTo(49, 180)) << "the trail, to the ladder; at " << (player() ? px() : 0);
   ASSERT_TRUE(climb(50, 5)) << "up to the tree house";
   ASSERT_TRUE(fightThroughTo(63.5f, 90)) << "over the tree house; at " << px();
@@ -415,6 +427,7 @@ TEST_F(JungleLevelsScenario, Jungle1FromTheMapAScriptedPlayerFreesAllFourHostage
   EXPECT_EQ(completed, 0);
   ASSERT_TRUE(fightThroughTo(158, 90, [&] { return stats().hostagesFreed >= 4; })) << "along the canopy; at " << (player() ? px() : 0);
   ASSERT_TRUE(runUntil(5, [&] { return stats().hostagesFreed >= 4; })) << "freed " << stats().hostagesFreed;
+  EXPECT_TRUE(unseen.empty()) << "shot by enemies off screen: " << ::testing::PrintToString(unseen);
   completesAndOpens(completed, stars, "River Camp", "Jungle2");
 }
 
@@ -429,6 +442,8 @@ TEST_F(JungleLevelsScenario, Jungle2FromTheMapAScriptedPlayerDestroysAllSevenCra
     ++completed;
     if (record) stars = record->currentStars();
   });
+  std::vector<std::string> unseen;
+  auto u = recordUnseenShooters(unseen);
   ASSERT_TRUE(fightThroughTo(99, 240)) << "the trail and the ridge; at " << (player() ? px() : 0);
   ASSERT_TRUE(fightThroughTo(159, 240)) << "the camp; at " << (player() ? px() : 0);
   ASSERT_TRUE(climb(160, 4)) << "up to the lookout";
@@ -436,6 +451,7 @@ TEST_F(JungleLevelsScenario, Jungle2FromTheMapAScriptedPlayerDestroysAllSevenCra
   EXPECT_EQ(completed, 0);
   ASSERT_TRUE(fightThroughTo(198, 120, [&] { return stats().cratesDestroyed >= 7; })) << "the last stretch; at " << (player() ? px() : 0);
   ASSERT_TRUE(runUntil(3, [&] { return stats().cratesDestroyed >= 7; })) << "destroyed " << stats().cratesDestroyed;
+  EXPECT_TRUE(unseen.empty()) << "shot by enemies off screen: " << ::testing::PrintToString(unseen);
   completesAndOpens(completed, stars, "Supply Camp", "Jungle3");
 }
 
