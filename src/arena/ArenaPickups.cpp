@@ -1,0 +1,87 @@
+#include "arena/ArenaPickups.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "arena/Arena.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "pickups/PickupBase.h"
+
+QUORK_REGISTER_COMPONENT(ArenaPickupSpawn);
+QUORK_REGISTER_COMPONENT(ArenaPickupHandler);
+
+using engine::Engine;
+using engine::GameObject;
+
+// ---- ArenaPickupSpawn ----
+
+void ArenaPickupSpawn::rollPickup() {
+  if (GameObject* forced = forcePickup.get()) {
+    spawnedPickup = Engine::instance().instantiate(forced, transform().position(), glm::quat(1, 0, 0, 0));
+    lastTmpId = -1;
+    return;
+  }
+  tryRoll();
+}
+
+GameObject* ArenaPickupSpawn::tryRoll() {
+  spawnedPickup = nullptr;
+  lastTmpId = -1;
+  PickupHandler* h = PickupHandler::current();
+  int n = h ? int(h->pickups.size()) : 0;
+  if (n == 0) return nullptr;
+  Arena* arena = arenaReference.get();
+  for (int attempt = 0; attempt < MAX_ROLLS; ++attempt) {
+    int i = engine::Random::range(0, n);
+    PickupBase* kind = h->catalogueEntry(i);
+    if (!kind || !kind->isValid() || spawnedPickups.count(i)) continue;
+    if (arena && arena->isBlacklisted(h->pickups[size_t(i)].get())) continue;
+    if (!kind->allowMultiple) spawnedPickups.insert(i);
+    GameObject* offer =
+        Engine::instance().instantiate(h->pickups[size_t(i)].get(), transform().position(), glm::quat(1, 0, 0, 0));
+    spawnedPickup = offer;
+    lastTmpId = i;
+    return offer;
+  }
+  engine::logWarning("the offer position " + name() + " found no power-up to offer");
+  return nullptr;
+}
+
+void ArenaPickupSpawn::destroyPickup(PickupBase* taken) {
+  GameObject* offer = spawnedPickup.get();
+  if (!offer || (taken && taken->gameObject() == offer)) return;
+  spawnedPickups.erase(lastTmpId);
+  Engine::instance().destroy(offer);
+  spawnedPickup = nullptr;
+  lastTmpId = -1;
+}
+
+// ---- ArenaPickupHandler ----
+
+void ArenaPickupHandler::onEnable() {
+  if (PickupHandler* h = PickupHandler::current())
+    pickupTakenConnection_ = h->onPickupTaken.connect([this](PickupBase* p) { onPickupTaken(p); });
+}
+
+void ArenaPickupHandler::onDisable() { pickupTakenConnection_.disconnect(); }
+
+void ArenaPickupHandler::rollPickups(Arena* a) {
+  arena = a;
+  // the registry may have come up after this handler was enabled
+  if (!pickupTakenConnection_.connected()) onEnable();
+  offering_ = true;
+  for (auto& spawn : pickupSpawns)
+    if (ArenaPickupSpawn* s = spawn.get()) s->rollPickup();
+}
+
+void ArenaPickupHandler::onPickupTaken(PickupBase* taken) {
+  // a power-up taken outside a pickup phase starts no wave
+  if (!offering_) return;
+  offering_ = false;
+  for (auto& spawn : pickupSpawns)
+    if (ArenaPickupSpawn* s = spawn.get()) s->destroyPickup(taken);
+  if (Arena* a = arena.get()) a->pickupTaken();
+}
