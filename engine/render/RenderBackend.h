@@ -44,6 +44,9 @@ class RenderBackend {
   virtual float dpi() const { return 96; }
   virtual void begin(Color clear) = 0;
   virtual void setViewport(int x, int y, int w, int h) {}
+  // Later drawing only inside this rectangle of the viewport (pixels from its top left), or again
+  // everywhere when `on` is false.
+  virtual void setClip(bool on, int x, int y, int w, int h) {}
   virtual void fillRect(int x, int y, int w, int h, Color c) {}
   // Triangles (three indices each); texture may be null for plain colour.
   virtual void drawTriangles(const RenderTexture* texture, const std::vector<RenderVertex>& vertices,
@@ -90,6 +93,7 @@ class SdlBackend : public RenderBackend {
   float dpi() const override;
   void begin(Color clear) override;
   void setViewport(int x, int y, int w, int h) override;
+  void setClip(bool on, int x, int y, int w, int h) override;
   void fillRect(int x, int y, int w, int h, Color c) override;
   void drawTriangles(const RenderTexture* texture, const std::vector<RenderVertex>& vertices,
                      const std::vector<int>& indices) override;

@@ -373,7 +373,19 @@ void RenderSystem::drawRenderer(Renderer* r, const Camera& cam, const Viewport& 
 
 void RenderSystem::drawUi(const Viewport& vp) {
   const std::vector<UiDrawItem>& items = collectUiDrawList(vp.w, vp.h);
+  bool clipping = false;
+  glm::ivec4 clip(0);
   for (const UiDrawItem& it : items) {
+    if (it.clipped) {
+      glm::ivec4 c(int(std::floor(it.clipMin.x)), int(std::floor(it.clipMin.y)), int(std::ceil(it.clipMax.x)),
+                   int(std::ceil(it.clipMax.y)));
+      if (!clipping || c != clip) backend_->setClip(true, c.x, c.y, c.z - c.x, c.w - c.y);
+      clipping = true;
+      clip = c;
+    } else if (clipping) {
+      backend_->setClip(false, 0, 0, 0, 0);
+      clipping = false;
+    }
     if (it.kind == UiDrawItem::Kind::Image) {
       const RenderTexture* t = it.sprite ? backend_->image(it.sprite->imagePath) : nullptr;
       if (it.sprite && !t) continue;
@@ -477,6 +489,7 @@ void RenderSystem::drawUi(const Viewport& vp) {
       }
     }
   }
+  if (clipping) backend_->setClip(false, 0, 0, 0, 0);
 }
 
 bool RenderSystem::saveScreenshot(const std::string& file) {

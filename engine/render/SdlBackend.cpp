@@ -140,6 +140,11 @@ void SdlBackend::setViewport(int x, int y, int w, int h) {
   SDL_RenderSetViewport(renderer_, &r);
 }
 
+void SdlBackend::setClip(bool on, int x, int y, int w, int h) {
+  SDL_Rect r{x, y, std::max(w, 0), std::max(h, 0)};
+  SDL_RenderSetClipRect(renderer_, on ? &r : nullptr);
+}
+
 void SdlBackend::fillRect(int x, int y, int w, int h, Color c) {
   SDL_SetRenderDrawColor(renderer_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
   SDL_Rect r{x, y, w, h};

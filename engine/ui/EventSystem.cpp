@@ -36,7 +36,7 @@ bool raycasterOn(Canvas* c) {
 }
 }  // namespace
 
-Graphic* raycastUi(glm::vec2 p, int w, int h) {
+Graphic* raycastUi(glm::vec2 p, int w, int h, const GameObject* unmasked) {
   static std::vector<UiGraphicEntry> all;  // reused: a pointer test makes no list of its own
   collectUiGraphics(all);
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
@@ -45,7 +45,14 @@ Graphic* raycastUi(glm::vec2 p, int w, int h) {
     GameObject* o = g->gameObject();
     if (!groupStateOf(o).blocksRaycasts) continue;
     UiRect r;
-    if (screenRectOf(o, w, h, r) && r.contains(p)) return g;
+    if (!screenRectOf(o, w, h, r) || !r.contains(p)) continue;
+    UiRect m;
+    if (it->mask && screenRectOf(it->mask, w, h, m) && !m.contains(p)) {
+      bool mine = false;
+      for (const GameObject* q = o; q && !mine; q = q->parent()) mine = q == unmasked;
+      if (!mine) continue;
+    }
+    return g;
   }
   return nullptr;
 }
@@ -105,7 +112,8 @@ void EventSystem::start() {
 bool EventSystem::reachable(const GameObject* o) {
   UiRect r;
   if (!o || !screenRectOf(o, screen.x, screen.y, r) || r.width <= 0 || r.height <= 0) return false;
-  Graphic* hit = raycastUi(r.center(), screen.x, screen.y);
+  // a widget scrolled out of its viewport is still reached by focus moves
+  Graphic* hit = raycastUi(r.center(), screen.x, screen.y, o);
   for (GameObject* p = hit ? hit->gameObject() : nullptr; p; p = p->parent())
     if (p == o) return true;
   return false;
@@ -149,6 +157,7 @@ void EventSystem::moveFocus(glm::vec2 dir) {
       if (a.y < b.y - 1 || (std::abs(a.y - b.y) <= 1 && a.x < b.x)) first = s;
     }
     setSelectedGameObject(first->gameObject());
+    ++focusMoves_;
     return;
   }
   if (auto* slider = dynamic_cast<Slider*>(from); slider && dir.y == 0) {
@@ -176,7 +185,10 @@ void EventSystem::moveFocus(glm::vec2 dir) {
       bestScore = score;
     }
   }
-  if (best) setSelectedGameObject(best->gameObject());
+  if (best) {
+    setSelectedGameObject(best->gameObject());
+    ++focusMoves_;
+  }
 }
 
 bool EventSystem::submit() {

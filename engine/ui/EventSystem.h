@@ -42,6 +42,9 @@ class EventSystem : public Component {
   static EventSystem* ensure();
 
   GameObject* currentSelectedGameObject() const { return selected_.get(); }
+  // How many times a key or pad move has moved the focus (a scroll view brings a widget reached so
+  // into view; one focused by a click or from code stays where it is).
+  int focusMoves() const { return focusMoves_; }
   // The widgets losing and gaining the selection update their look at once.
   void setSelectedGameObject(GameObject* o);
   void start() override;
@@ -61,6 +64,7 @@ class EventSystem : public Component {
 
  private:
   Ref<GameObject> selected_;
+  int focusMoves_ = 0;
 };
 
 // Turns the pointer feed into enter/exit, down/up, click and drag events. Without an enabled module
@@ -97,6 +101,8 @@ class TouchInputModuleHelper : public Component {
 
 // The front-most pointer target under a screen point: graphics of canvases whose raycaster is on,
 // back to front reversed, skipping graphics under groups that let pointers through.
-Graphic* raycastUi(glm::vec2 screen, int screenW, int screenH);
+// A graphic hidden there by a RectMask2D is passed over, unless it is `unmasked` or lies below it (a
+// widget scrolled out of its viewport can still take the focus).
+Graphic* raycastUi(glm::vec2 screen, int screenW, int screenH, const GameObject* unmasked = nullptr);
 
 }  // namespace engine

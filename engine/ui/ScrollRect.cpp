@@ -116,6 +116,12 @@ void ScrollRect::onDrag(PointerEventData& e) {
 
 void ScrollRect::onEndDrag(PointerEventData&) { dragging_ = false; }
 
+void ScrollRect::onEnable() {
+  // moves made before the view was shown are not its to follow
+  EventSystem* es = EventSystem::current();
+  followedMoves_ = es ? es->focusMoves() : 0;
+}
+
 void ScrollRect::onDisable() {
   dragging_ = false;
   stopMovement();
@@ -132,9 +138,13 @@ void ScrollRect::revealSelection() {
   EventSystem* es = EventSystem::current();
   GameObject* sel = es ? es->currentSelectedGameObject() : nullptr;
   GameObject* before = lastSelected_.get();
+  // a move by keys or a pad since the last look (the first step into the content from outside it too)
+  const int moves = es ? es->focusMoves() : 0;
+  const bool byKeys = moves != followedMoves_;
+  followedMoves_ = moves;
   if (sel == before) return;
   lastSelected_ = Ref<GameObject>(sel);
-  if (!sel || !inContent(before) || !inContent(sel) || sel == content->gameObject()) return;
+  if (!sel || !(inContent(before) || byKeys) || !inContent(sel) || sel == content->gameObject()) return;
   UiRect view, r;
   glm::ivec2 s = scr();
   const GameObject* v = viewport ? viewport->gameObject() : gameObject();

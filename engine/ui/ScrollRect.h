@@ -25,7 +25,8 @@ class ScrollRect : public Component, public PointerHandler {
   float decelerationRate = 0.135f;  // of the speed left after one second
   glm::vec2 velocity{0};            // canvas units per second
   // When the selection moves from one element of the content to another (the keys walking a list or a
-  // map), the newly selected one is brought to the middle of the view, as far as the edges allow.
+  // map), or keys or a pad move it into the content, the newly selected one is brought to the middle of
+  // the view, as far as the edges allow.
   bool followSelection = false;
 
   template <class D>
@@ -57,6 +58,7 @@ class ScrollRect : public Component, public PointerHandler {
   void onDrag(PointerEventData& e) override;
   void onEndDrag(PointerEventData& e) override;
   void lateUpdate() override;
+  void onEnable() override;
   void onDisable() override;
 
  private:
@@ -71,9 +73,20 @@ class ScrollRect : public Component, public PointerHandler {
   void revealSelection();
   Ref<GameObject> lastSelected_;
   bool dragging_ = false;
+  int followedMoves_ = 0;  // the event system's focus moves already followed
   glm::vec2 dragStartPointer_{0};
   glm::vec2 dragLastPointer_{0};
   glm::vec2 dragMoved_{0};  // canvas units moved since the last frame
+};
+
+// Clips the drawing of everything below its object to its rectangle, and lets no pointer reach the
+// parts outside it (the viewport of a scroll view). Focus moves by keys still reach a widget hidden by
+// it; a scroll view brings the focused widget into its viewport.
+class RectMask2D : public Component {
+  QUORK_COMPONENT(RectMask2D)
+ public:
+  template <class D>
+  static void describe(D&) {}
 };
 
 }  // namespace engine

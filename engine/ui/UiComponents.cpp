@@ -19,6 +19,7 @@ void registerUiComponents() {
   registerComponent<Button>();
   registerComponent<Slider>();
   registerComponent<ScrollRect>();
+  registerComponent<RectMask2D>();
   registerComponent<EventSystem>();
   registerComponent<TouchInputModule>();
   registerComponent<TouchInputModuleHelper>();

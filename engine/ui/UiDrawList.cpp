@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiTree.h"
@@ -22,12 +23,13 @@ Canvas* enabledCanvas(const GameObject* o) {
   return nullptr;
 }
 
-void collectBelow(GameObject* o, Canvas* root, Canvas* nearest, std::vector<UiGraphicEntry>& out) {
+void collectBelow(GameObject* o, Canvas* root, Canvas* nearest, const GameObject* mask, std::vector<UiGraphicEntry>& out) {
   if (!o->activeSelf()) return;
   if (Canvas* c = enabledCanvas(o)) nearest = c;
+  if (auto* m = o->getComponent<RectMask2D>(); m && m->enabled()) mask = o;
   for (auto& comp : o->components())
-    if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) out.push_back({g, root, nearest});
-  for (auto& child : o->children()) collectBelow(child.get(), root, nearest, out);
+    if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) out.push_back({g, root, nearest, mask});
+  for (auto& child : o->children()) collectBelow(child.get(), root, nearest, mask, out);
 }
 
 UiDrawItem::Align alignOf(TextAnchor a) { return UiDrawItem::Align(int(a)); }
@@ -60,7 +62,7 @@ void collectUiGraphics(std::vector<UiGraphicEntry>& out) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return e->sceneOrderBefore(a->gameObject(), b->gameObject());
   });
-  for (Canvas* c : roots) collectBelow(c->gameObject(), c, c, out);
+  for (Canvas* c : roots) collectBelow(c->gameObject(), c, c, nullptr, out);
 }
 
 const std::vector<UiDrawItem>& collectUiDrawList(int w, int h) {
@@ -77,6 +79,12 @@ const std::vector<UiDrawItem>& collectUiDrawList(int w, int h) {
     GameObject* o = en.graphic->gameObject();
     UiRect r;
     if (!screenRectOf(o, w, h, r)) continue;
+    UiRect clip;
+    bool clipped = en.mask && screenRectOf(en.mask, w, h, clip);
+    // wholly outside its mask: not drawn at all
+    if (clipped && (r.x >= clip.x + clip.width || r.x + r.width <= clip.x || r.y >= clip.y + clip.height ||
+                    r.y + r.height <= clip.y))
+      continue;
     float scale = en.root->scaleFactor(w, h);
     float alpha = groupStateOf(o).alpha;
     if (count == items.size()) items.emplace_back();
@@ -88,6 +96,9 @@ const std::vector<UiDrawItem>& collectUiDrawList(int w, int h) {
     item.outline = false;
     item.outlineColor = Color{0, 0, 0, 1};
     item.wrap = true;
+    item.clipped = clipped;
+    item.clipMin = clipped ? glm::vec2(clip.x, clip.y) : glm::vec2(0);
+    item.clipMax = clipped ? glm::vec2(clip.x + clip.width, clip.y + clip.height) : glm::vec2(0);
     item.min = {r.x, r.y};
     item.max = {r.x + r.width, r.y + r.height};
     if (auto* img = dynamic_cast<Image*>(en.graphic)) {
@@ -143,6 +154,10 @@ const std::vector<UiDrawItem>& collectUiDrawList(int w, int h) {
       Color c = s->focusColor;
       c.a *= alpha;
       Color dark{0.1f, 0.08f, 0.12f, c.a};
+      // a frame in a scroll view's viewport may reach out of it by its own width, no further
+      const bool frameClip = items[count - 1].clipped;
+      const glm::vec2 reach(gap + t + rim);
+      const glm::vec2 frameClipMin = items[count - 1].clipMin - reach, frameClipMax = items[count - 1].clipMax + reach;
       auto frame = [&](float in, float out, Color col) {
         const glm::vec2 bars[4][2] = {{{lo.x - out, lo.y - out}, {hi.x + out, lo.y - in}},
                                       {{lo.x - out, hi.y + in}, {hi.x + out, hi.y + out}},
@@ -156,6 +171,9 @@ const std::vector<UiDrawItem>& collectUiDrawList(int w, int h) {
           f.sprite.reset();
           f.border = glm::vec4(0);
           f.color = col;
+          f.clipped = frameClip;
+          f.clipMin = frameClipMin;
+          f.clipMax = frameClipMax;
           f.min = bar[0];
           f.max = bar[1];
         }

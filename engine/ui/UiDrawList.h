@@ -36,6 +36,9 @@ struct UiDrawItem {
   bool outline = false;
   Color outlineColor{0, 0, 0, 1};
   bool wrap = true;
+  // Drawn only inside this screen rectangle (a scroll view's viewport), when clipped.
+  bool clipped = false;
+  glm::vec2 clipMin{0}, clipMax{0};
 };
 
 // Implemented by the interface toolkit; the renderer calls it once a frame with the window size.

@@ -5,12 +5,14 @@
 namespace engine {
 
 class Canvas;
+class GameObject;
 class Graphic;
 
 struct UiGraphicEntry {
   Graphic* graphic;
   Canvas* root;     // the canvas that lays it out and sorts it
   Canvas* nearest;  // the canvas whose raycaster decides whether pointers reach it
+  const GameObject* mask;  // the nearest object at or above it with a RectMask2D, or none
 };
 // Fills out (cleared first), reusing its storage.
 void collectUiGraphics(std::vector<UiGraphicEntry>& out);

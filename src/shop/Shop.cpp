@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "game/ZRGameHandler.h"
 #include "engine/render/Renderers.h"
+#include "engine/ui/ScrollRect.h"
 #include "items/Item.h"
 #include "items/ItemContainer.h"
 #include "items/LoadoutInfos.h"
@@ -157,6 +158,7 @@ void SelectWeaponList::buttonPress(int buttonID) {
   }
   initButtons();
   refreshCashValues();
+  if (buttonID >= SLOT_PRIMARY && buttonID <= SLOT_PERK) scrollToTop();
 
   // the entry in the slot's loadout is shown first, else the first entry
   engine::GameObject* equipped = nullptr;
@@ -242,6 +244,17 @@ void SelectWeaponList::initButtons() {
   section(normal, headNormal_, "NormalHeading");
   section(ammo, headAmmo_, "AmmoHeading");
   section(special, headSpecial_, "SpecialHeading");
+  // the content is as tall as its sections: the scroll view around it moves it when it does not fit
+  content->sizeDelta.y = -y;
+}
+
+void SelectWeaponList::scrollToTop() {
+  engine::RectTransform* content = scrollbarWeapons.get();
+  engine::GameObject* view = content && content->gameObject()->parent() ? content->gameObject()->parent() : nullptr;
+  if (auto* sr = view ? view->getComponent<engine::ScrollRect>() : nullptr) {
+    sr->stopMovement();
+    sr->setVerticalNormalizedPosition(1);
+  }
 }
 
 void SelectWeaponList::setupStars(engine::GameObject* holder, int amount, int lvl, float size) {

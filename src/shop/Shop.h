@@ -57,6 +57,8 @@ class SelectWeaponList : public engine::Component {
   void handleButtonPress(int buttonID);
   void buttonPress(int buttonID);
   void initButtons();
+  // The list's scroll view back to its top (a slot's list opens at its first section).
+  void scrollToTop();
   // Shows the entry: name, description, picture, stars, statistics and the buy buttons, and equips it
   // when it is owned and unlocked.
   void select(ButtonSelectWeapon& button);

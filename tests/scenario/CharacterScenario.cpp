@@ -21,6 +21,7 @@
 #include "items/ItemContainer.h"
 #include "menus/CharacterSelection.h"
 #include "persistence/SaveKeys.h"
+#include "shop/Shop.h"
 #include "persistence/ZRSaveData.h"
 #include "stats/Statistik.h"
 
@@ -376,7 +377,7 @@ TEST_F(CharacterScenario, TheShopShowsAModifiedWeaponByItsModificationInItsRarit
   ASSERT_TRUE(click("/LevelSelect/ButtonShop"));
   run(0.3);
   ASSERT_TRUE(shown("/ShopWindow"));
-  ASSERT_TRUE(click("/ShopWindow/Panel/List/Entry_fullAutoRifle"));
+  ASSERT_TRUE(click("/ShopWindow/Panel/ListView/List/Entry_fullAutoRifle"));
   run(0.1);
   const std::string colour = ItemContainer::rarityColor(expected->rarity);
   const std::string name = expected->Name();
@@ -399,4 +400,74 @@ TEST_F(CharacterScenario, TheShopShowsAModifiedWeaponByItsModificationInItsRarit
       EXPECT_NEAR(it.runs[0].color.b, want.b, 0.01f);
     }
   EXPECT_TRUE(drawn) << name << " is drawn on its own in the rarity's colour";
+}
+
+// The shop's list is a scroll view: the primary weapons do not fit its height, the lowest entry is drawn
+// only down to the view's edge and takes no click below it, and walking the focus to it by keys scrolls
+// it wholly into view.
+TEST_F(CharacterScenario, TheShopListScrollsWhatDoesNotFit) {
+  const std::string view = "/ShopWindow/Panel/ListView", list = view + "/List";
+  open("Menu");
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/ButtonShop"));
+  run(0.3);
+  const int W = 1280, H = 720;
+  engine::UiInput::setScreenSize(W, H);
+  engine::UiRect viewRect, contentRect;
+  ASSERT_TRUE(engine::screenRectOf(find(view), W, H, viewRect));
+  ASSERT_TRUE(engine::screenRectOf(find(list), W, H, contentRect));
+  ASSERT_GT(contentRect.height, viewRect.height) << "the primary weapons need more room than the view has";
+  // the lowest entry of the list
+  engine::GameObject* last = nullptr;
+  float lowest = -1;
+  for (auto& c : find(list)->children()) {
+    engine::UiRect r;
+    if (c->getComponent<engine::Button>() && engine::screenRectOf(c.get(), W, H, r) && r.y + r.height > lowest) {
+      lowest = r.y + r.height;
+      last = c.get();
+    }
+  }
+  ASSERT_NE(last, nullptr);
+  ASSERT_GT(lowest, viewRect.y + viewRect.height) << "it reaches below the view";
+  // drawn only inside the view
+  bool seen = false;
+  for (const engine::UiDrawItem& it : engine::collectUiDrawList(W, H))
+    if (it.kind == engine::UiDrawItem::Kind::Image && it.max.y == lowest && it.max.x <= viewRect.x + viewRect.width) {
+      seen = true;
+      EXPECT_TRUE(it.clipped);
+      EXPECT_LE(it.clipMax.y, viewRect.y + viewRect.height + 0.5f);
+    }
+  EXPECT_TRUE(seen);
+  // a pointer below the view's edge does not reach it
+  engine::UiRect lastRect;
+  ASSERT_TRUE(engine::screenRectOf(last, W, H, lastRect));
+  engine::Graphic* hit = engine::raycastUi({lastRect.center().x, (viewRect.y + viewRect.height + lowest) / 2}, W, H);
+  for (engine::GameObject* p = hit ? hit->gameObject() : nullptr; p; p = p->parent()) EXPECT_NE(p, last);
+
+  // keys: the focus walks down to it and the list follows
+  engine::EventSystem* es = engine::EventSystem::current();
+  ASSERT_NE(es, nullptr);
+  auto centre = [&](engine::GameObject* o) {
+    engine::UiRect r;
+    engine::screenRectOf(o, W, H, r);
+    return r.center();
+  };
+  for (int i = 0; i < 30 && es->currentSelectedGameObject() != last; ++i) {
+    glm::vec2 d = centre(last) - centre(es->currentSelectedGameObject());
+    if (std::abs(d.x) > std::abs(d.y)) press(d.x > 0 ? "Right" : "Left");
+    else press(d.y > 0 ? "Down" : "Up");
+  }
+  ASSERT_EQ(es->currentSelectedGameObject(), last) << "keys reach an entry hidden by the view's edge";
+  run(0.1);
+  engine::UiRect r;
+  ASSERT_TRUE(engine::screenRectOf(last, W, H, r));
+  EXPECT_LE(r.y + r.height, viewRect.y + viewRect.height + 0.5f) << "scrolled wholly into view";
+  EXPECT_GE(r.y, viewRect.y - 0.5f);
+  press("Return");
+  run(0.1);
+  auto* entry = get<ButtonSelectWeapon>(last);
+  ASSERT_TRUE(entry && entry->linkedInfo);
+  EXPECT_EQ(get<SelectWeaponList>(find("/ShopWindow"))->shown(), entry->linkedInfo.get());
 }

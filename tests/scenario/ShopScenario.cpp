@@ -27,7 +27,7 @@ constexpr const char* kWindow = "/ShopWindow";
 const std::string kPanel = "/ShopWindow/Panel";
 const std::string kDetail = kPanel + "/Detail";
 const std::string kBuyCash = kDetail + "/ButtonBuyCash";
-const std::string kMinigun = kPanel + "/List/Entry_minigun";
+const std::string kMinigun = kPanel + "/ListView/List/Entry_minigun";
 constexpr int kMinigunPrice = 4000, kMinigunUpgrade = 6400;
 
 }  // namespace
@@ -191,7 +191,7 @@ TEST_F(ShopScenario, QuorkCoinsBuyTheQuorkblaster) {
   openShop(0);
   SaveKeys::addQuorkCoins(60);
   const std::string coins = kDetail + "/ButtonBuyQuorkCoins";
-  ASSERT_TRUE(click(kPanel + "/List/Entry_quorkblaster"));
+  ASSERT_TRUE(click(kPanel + "/ListView/List/Entry_quorkblaster"));
   run(0.1);
   EXPECT_FALSE(shown(kBuyCash)) << "no cash price";
   ASSERT_TRUE(shown(coins));
@@ -218,7 +218,7 @@ TEST_F(ShopScenario, ARefillStopsAtTheFullStock) {
   const std::string ammoKey = SaveKeys::itemAmmoKey("fullAutoRifle");
   ZRSaveData::instance->saveValue(ammoKey, int32_t(170));
   const int before = 170;
-  ASSERT_TRUE(click(kPanel + "/List/Entry_fullAutoRifle"));
+  ASSERT_TRUE(click(kPanel + "/ListView/List/Entry_fullAutoRifle"));
   run(0.1);
   EXPECT_EQ(textOf(kDetail + "/Ammo"), "Ammo " + std::to_string(before) + "/200");
   EXPECT_EQ(textOf(kBuyCash + "/Label"), "Refill 50:<color=#00ff00ff> 100$</color>");
@@ -239,7 +239,7 @@ TEST_F(ShopScenario, ABoughtPerkIsEquipped) {
   ASSERT_TRUE(click(kPanel + "/TabPerk"));
   run(0.1);
   EXPECT_EQ(textOf(kPanel + "/Heading"), "Choose perk!");
-  ASSERT_TRUE(click(kPanel + "/List/Entry_perkDamage"));
+  ASSERT_TRUE(click(kPanel + "/ListView/List/Entry_perkDamage"));
   run(0.1);
   ASSERT_TRUE(click(kBuyCash));
   run(0.1);
@@ -286,7 +286,7 @@ TEST_F(ShopScenario, TheTopLevelSellsNothingMore) {
   openShop(800 + 1600 + 3200 + 5000);
   ASSERT_TRUE(click(kPanel + "/TabPerk"));
   run(0.1);
-  ASSERT_TRUE(click(kPanel + "/List/Entry_perkDamage"));
+  ASSERT_TRUE(click(kPanel + "/ListView/List/Entry_perkDamage"));
   run(0.1);
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(click(kBuyCash)) << "step " << i;
@@ -362,7 +362,7 @@ TEST_F(ShopScenario, NoRefillIsOfferedForNothing) {
   SaveKeys::addQuorkCoins(5);
   ASSERT_TRUE(click(kPanel + "/TabItem"));
   run(0.1);
-  ASSERT_TRUE(click(kPanel + "/List/Entry_medipack"));
+  ASSERT_TRUE(click(kPanel + "/ListView/List/Entry_medipack"));
   run(0.1);
   EXPECT_EQ(textOf(kDetail + "/Name"), "Medipack");
   EXPECT_TRUE(shown(kBuyCash));
