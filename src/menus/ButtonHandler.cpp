@@ -1,5 +1,8 @@
 #include "menus/ButtonHandler.h"
 
+#include "arena/ArenaInfo.h"
+#include "arena/ArenaInfoHandler.h"
+#include "combat/Death.h"
 #include "combat/SpawnEffects.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -18,6 +21,7 @@
 #include "game/ZRGameHandler.h"
 #include "persistence/SaveKeys.h"
 #include "pickups/PickupBase.h"
+#include "player/ZRPlayerController.h"
 #include "services/ZRPluginManager.h"
 #include "stats/Statistik.h"
 
@@ -71,6 +75,37 @@ void ButtonHandler::setLevelHighlighted() {
 void ButtonHandler::unhighlightLevel() {
   if (ZRGameHandler* h = handler())
     if (auto* l = h->gameObject()->getComponent<LevelInfo>()) engine::Engine::instance().destroy(l);
+}
+
+void ButtonHandler::setArenaHightlighted(int worldID) {
+  LoadLoadout();
+  if (ZRGameHandler* h = handler()) h->currentWorld = worldID;
+  ArenaInfo* info = getComponent<ArenaInfo>();
+  LevelHandler* map = LevelHandler::instance;
+  engine::Component* ref = map ? map->arenaInfoHandler.get() : nullptr;
+  ArenaInfoHandler* panel = ref ? ref->getComponent<ArenaInfoHandler>() : nullptr;
+  if (panel && info) panel->updateArenaInfos(info);
+}
+
+void ButtonHandler::unhighlightArena() {
+  if (ZRGameHandler* h = handler())
+    while (auto* a = h->gameObject()->getComponent<ArenaInfo>()) engine::Engine::instance().destroyImmediate(a);
+}
+
+void ButtonHandler::startArena() {
+  ZRGameHandler* h = handler();
+  ArenaInfo* arena = h ? h->currentArena.get() : nullptr;
+  if (!arena) {
+    engine::logError("no arena selected: nothing to start");
+    return;
+  }
+  engine::Engine& e = engine::Engine::instance();
+  if (e.sceneIndex(arena->arenaName) < 0) {
+    engine::logError("the arena '" + arena->arenaName + "' has no scene: it cannot be started");
+    return;
+  }
+  e.loadScene(arena->arenaName);
+  h->levelType = ZRGameHandler::LEVELTYPE::ARENA;
 }
 
 void ButtonHandler::startLevel() {
@@ -137,11 +172,41 @@ void ButtonHandler::restartLevel() {
 }
 
 void ButtonHandler::closeLevel() {
+  if (ZRGameHandler* h = handler(); h && h->isInArena()) {
+    closeArena();
+    return;
+  }
   clearPickups();
   ZRGameHandler* h = handler();
   if (h) h->levelType = ZRGameHandler::LEVELTYPE::MENU;
   addLevelStatistics();
   if (LevelInfo* level = h ? h->currentLevel.get() : nullptr) engine::Engine::instance().destroy(level->gameObject());
+  engine::Time::setTimeScale(1);
+  engine::Engine::instance().loadScene("Menu");
+}
+
+void ButtonHandler::closeArena() {
+  ZRGameHandler* h = handler();
+  ZRPlayerController* player = h ? h->player.get() : nullptr;
+  Hitpoints* hp = player ? player->getComponentInParent<Hitpoints>() : nullptr;
+  if (!hp && player) hp = player->gameObject()->getComponentInChildren<Hitpoints>(true);
+  if (hp && hp->hitpoints > 0) {
+    enableIngameGui();
+    triggerAnimation("TriggerContinue");
+    // The pause menu stopped the clock; the arena-complete screen comes after the death's moment.
+    engine::Time::setTimeScale(1);
+    Death* death = player->getComponentInParent<Death>();
+    if (!death) death = player->gameObject()->getComponentInChildren<Death>(true);
+    if (death) death->Kill();
+    else hp->ApplyDamage(hp->hitpoints, player->gameObject());
+    return;
+  }
+  if (h) {
+    unhighlightArena();
+    clearPickups();
+    h->levelType = ZRGameHandler::LEVELTYPE::MENU;
+  }
+  addLevelStatistics();
   engine::Time::setTimeScale(1);
   engine::Engine::instance().loadScene("Menu");
 }

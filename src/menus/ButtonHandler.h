@@ -30,7 +30,10 @@ class ButtonHandler : public engine::Component {
     d.op("setCurrentWorldColor", &ButtonHandler::setCurrentWorldColor);
     d.op("setLevelHighlighted", &ButtonHandler::setLevelHighlighted);
     d.op("unhighlightLevel", &ButtonHandler::unhighlightLevel);
+    d.op("setArenaHightlighted", &ButtonHandler::setArenaHightlighted);
+    d.op("unhighlightArena", &ButtonHandler::unhighlightArena);
     d.op("startLevel", &ButtonHandler::startLevel);
+    d.op("startArena", &ButtonHandler::startArena);
     d.op("startLevelFromLoadout", &ButtonHandler::startLevelFromLoadout);
     d.op("LoadLoadout", &ButtonHandler::LoadLoadout);
     d.op("SaveLoadout", &ButtonHandler::SaveLoadout);
@@ -41,6 +44,7 @@ class ButtonHandler : public engine::Component {
       d.op(none, &ButtonHandler::doNothing);
     d.op("restartLevel", &ButtonHandler::restartLevel);
     d.op("closeLevel", &ButtonHandler::closeLevel);
+    d.op("closeArena", &ButtonHandler::closeArena);
     d.op("reloadMenu", &ButtonHandler::reloadMenu);
     d.op("toggleSound", &ButtonHandler::toggleSound);
     d.op("toggleMusic", &ButtonHandler::toggleMusic);
@@ -64,6 +68,11 @@ class ButtonHandler : public engine::Component {
   // The saved loadout back, and the level panel for the record on this object.
   void setLevelHighlighted();
   void unhighlightLevel();
+  // The saved loadout back, the world, and the arena panel for the record on this object.
+  void setArenaHightlighted(int worldID);
+  void unhighlightArena();
+  // The current arena's scene, loaded as an arena.
+  void startArena();
   // The current level's record goes along into its scene, which is loaded as a level.
   void startLevel();
   void startLevelFromLoadout(engine::GameObject* playLevelText);
@@ -76,6 +85,9 @@ class ButtonHandler : public engine::Component {
   // Level flow
   void restartLevel();
   void closeLevel();
+  // A living player dies first, so that the run ends on the arena-complete screen; after the death it
+  // goes back to the menu.
+  void closeArena();
   void reloadMenu();
   // Options: each flips its stored option and writes the new state into the text.
   void toggleSound(engine::GameObject* text);

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import draw_arena_menu  # noqa: E402
 import draw_bosses  # noqa: E402
 import draw_characters  # noqa: E402
 import draw_items  # noqa: E402
@@ -39,10 +40,12 @@ def sheets():
         "UI": draw_items.ui(),
         "Pickups": draw_pickups.sheet(),
         "Bosses": draw_bosses.sheet(),
+        "ArenaMenu": draw_arena_menu.sheet(),
     }
 
 
-OWNED = ["Sandbox", "Player", "Weapons", "Enemies", "Props", "Effects", "Desert", "Jungle", "Backgrounds", "UI", "Pickups", "Bosses"]
+OWNED = ["Sandbox", "Player", "Weapons", "Enemies", "Props", "Effects", "Desert", "Jungle", "Backgrounds", "UI", "Pickups", "Bosses",
+         "ArenaMenu"]
 
 
 def main():
