@@ -471,3 +471,65 @@ TEST_F(CharacterScenario, TheShopListScrollsWhatDoesNotFit) {
   ASSERT_TRUE(entry && entry->linkedInfo);
   EXPECT_EQ(get<SelectWeaponList>(find("/ShopWindow"))->shown(), entry->linkedInfo.get());
 }
+
+// The arenas' upgrade shop sells numbered upgrades: the first tier of Damage at its base price, the next
+// at the price times the factor, the level kept in the save; the top tier reads "max" and sells nothing;
+// an upgrade the wallet cannot pay is refused. (The window is opened here as the arena panel opens it.)
+TEST_F(CharacterScenario, NumberedUpgradesAreSoldTierByTier) {
+  const std::string win = "/ArenaUpgrades", panel = win + "/Panel", confirm = panel + "/Confirm";
+  const std::string damage = panel + "/Upgrades/Damage", cashButton = confirm + "/ButtonBuyCash";
+  open("Menu");
+  run(0.2);
+  SaveKeys::addCash(500 + 750 + 10);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  engine::GameObject* shop = nullptr;
+  for (engine::GameObject* o : eng().allObjects(true))
+    if (o->path() == win) shop = o;
+  ASSERT_NE(shop, nullptr);
+  shop->setActive(true);
+  run(0.4);
+  EXPECT_EQ(textOf(panel + "/Cash"), "1260$");
+  EXPECT_EQ(textOf(confirm + "/Title"), "Damage tier 1") << "the first upgrade is on show when the shop opens";
+  EXPECT_EQ(textOf(damage + "/Level"), "Lvl. 1");
+  EXPECT_EQ(textOf(cashButton + "/Label"), "500$");
+  EXPECT_FALSE(shown(confirm + "/ButtonBuyQuorkCoins")) << "no quorkCoins price for this one";
+  ASSERT_TRUE(click(cashButton));
+  run(0.1);
+  EXPECT_EQ(ZRSaveData::instance->getValue<int32_t>("arenaDamageMult"), 1);
+  EXPECT_EQ(SaveKeys::getCash(), 760);
+  EXPECT_EQ(textOf(confirm + "/Title"), "Damage tier 2");
+  EXPECT_EQ(textOf(damage + "/Level"), "Lvl. 2");
+  EXPECT_EQ(textOf(cashButton + "/Label"), "750$") << "500 x 1.5";
+  ASSERT_TRUE(click(cashButton));
+  run(0.1);
+  EXPECT_EQ(SaveKeys::getCash(), 10);
+  EXPECT_EQ(textOf(cashButton + "/Label"), "1125$");
+  auto* b = get<engine::Button>(find(cashButton));
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->interactable) << "the wallet does not cover the third tier";
+  click(cashButton);
+  run(0.1);
+  EXPECT_EQ(ZRSaveData::instance->getValue<int32_t>("arenaDamageMult"), 2);
+  EXPECT_EQ(SaveKeys::getCash(), 10);
+
+  // another upgrade, at its top tier: "max", nothing sold
+  ZRSaveData::instance->saveValue("arenaExtraHP", int32_t(5));
+  SaveKeys::addQuorkCoins(1000);
+  ASSERT_TRUE(click(panel + "/Upgrades/ExtraHeart"));
+  run(0.1);
+  EXPECT_EQ(textOf(confirm + "/Title"), "Extra heart tier 6");
+  EXPECT_EQ(textOf(confirm + "/ButtonBuyQuorkCoins/Label"), "max");
+  click(confirm + "/ButtonBuyQuorkCoins");
+  run(0.1);
+  EXPECT_EQ(ZRSaveData::instance->getValue<int32_t>("arenaExtraHP"), 5);
+  EXPECT_EQ(SaveKeys::getQuorkCoins(), 1000);
+
+  // the back key closes the shop; the levels are on disk for the next start
+  press("Escape");
+  run(0.1);
+  EXPECT_FALSE(shown(win));
+  open("Menu", 1, "", true);
+  run(0.2);
+  EXPECT_EQ(ZRSaveData::instance->getValue<int32_t>("arenaDamageMult"), 2);
+}
