@@ -258,11 +258,14 @@ void ZRCharacterMovement::fixedUpdate() {
   glm::vec2 base{0, 0};
   if (engine::Rigidbody2D* platform = currentPlatform.get()) base = platform->velocity();
   glm::vec2 v = rb->velocity() - base;
-  if (std::fabs(v.x) <= restitutionThres) v.x = 0;
-  if (std::fabs(v.y) <= restitutionThres) v.y = 0;
-
   float input = ctl ? ctl->updateHorizontalMovement() : 0;
   bool jumpWish = ctl && ctl->wantsJump();
+  // Tiny leftovers of a stop are cleared, but not the speed that input is building up: in the air a
+  // step's share of the acceleration is below the threshold, and clearing it would forbid steering
+  // out of a standstill.
+  bool climbing = jumpWish && (physicsState == PS::PHYS_Ladder || physicsState == PS::PHYS_Water);
+  if (std::fabs(v.x) <= restitutionThres && input == 0) v.x = 0;
+  if (std::fabs(v.y) <= restitutionThres && !climbing) v.y = 0;
   glm::vec2 dv = inputChange(v, input, jumpWish);
   float factor = physicsState == PS::PHYS_Falling ? std::clamp(airMovementFactor, 0.0f, 1.0f) : 1.0f;
   rb->setVelocity(v + factor * dv + base);

@@ -96,6 +96,33 @@ TEST_F(PlayerMovement, AirControlIsAShareOfTheGroundRate) {
   }
 }
 
+// Jumping straight up from a standstill and holding a direction in the air builds speed step after
+// step at the air share of the ground rate, although each step's change is below the threshold
+// under which a leftover speed is cleared; without input such a speed is still cleared.
+TEST_F(PlayerMovement, HoldingInputInTheAirSteersOutOfAStandstill) {
+  openPlayground();
+  place(kFlatLeft);
+  steps(8);
+  Input::setButton("Jump", true);
+  while (mv->physicsState != PS::PHYS_Falling) steps();
+  Input::setButton("Jump", false);
+  steps();
+  ASSERT_EQ(vel().x, 0.0f);
+  const float perStep = 0.3f * mv->controlFactor() * mv->acceleration * kStep;
+  ASSERT_LT(perStep, mv->restitutionThres) << "the case this test is about";
+  Input::setAxis("Horizontal", 1);
+  for (int i = 1; i <= 10; ++i) {
+    steps();
+    ASSERT_EQ(mv->physicsState, PS::PHYS_Falling);
+    EXPECT_NEAR(vel().x, i * perStep, 1e-3f) << "step " << i;
+  }
+  Input::setAxis("Horizontal", 0);
+  seconds(1.5f);
+  place(kFlatLeft, {0.08f, 0});
+  steps();
+  EXPECT_EQ(vel().x, 0.0f) << "no input: a small speed is cleared";
+}
+
 TEST_F(PlayerMovement, HeldJumpWaitsAfterLandingAndNeverJumpsInTheAir) {
   openPlayground();
   place(kFlatLeft);

@@ -1,0 +1,79 @@
+// Faults met in the jungle levels, played as a player meets them: steering in the air out of a
+// standstill, on flat ground and at the top of a ladder.
+#include <algorithm>
+#include <cmath>
+
+#include "Scenario.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "player/ZRCharacterMovement.h"
+
+namespace {
+
+using PS = ZRCharacterMovement::PHYS_STATE;
+
+class FixesScenario : public Scenario {
+ protected:
+  ZRCharacterMovement* movement() { return get<ZRCharacterMovement>(player()); }
+  engine::Rigidbody2D* body() { return get<engine::Rigidbody2D>(player()); }
+  bool standing() { return movement()->isOnGround() && std::fabs(body()->velocity().y) < 0.05f; }
+
+  // Opens `scene` and stands the player at rest at (x, y).
+  void openAt(const std::string& scene, float x, float y, uint64_t seed = 1) {
+    open(scene, seed);
+    run(0.5);
+    ASSERT_NE(player(), nullptr);
+    body()->setPosition({x, y + 0.02f});
+    body()->setVelocity({0, 0});
+    run(0.5);
+  }
+};
+
+// At Jungle1's start the player stands still, jumps straight up and, once in the air, holds right: it
+// drifts right while in the air and lands well to the right of where it took off.
+TEST_F(FixesScenario, Jungle1AJumpFromAStandstillIsSteeredInTheAir) {
+  openAt("Jungle1", 4, 0);
+  ASSERT_TRUE(standing());
+  const float takeOff = px();
+  hold("Jump");
+  ASSERT_TRUE(runUntil(1, [&] { return position(player()).y > 0.3f; })) << "it jumps";
+  release("Jump");
+  EXPECT_NEAR(px(), takeOff, 0.05f) << "straight up";
+  axis("Horizontal", 1);
+  float inTheAir = 0;
+  ASSERT_TRUE(runUntil(3, [&] {
+    if (!movement()->isOnGround()) inTheAir = px() - takeOff;
+    return position(player()).y < 0.3f && standing();
+  })) << "it lands";
+  axis("Horizontal", 0);
+  EXPECT_GT(inTheAir, 0.8f) << "moved right while in the air";
+}
+
+// Jungle1's first ladder ends at the tree house's floor. The player climbs it holding jump only, rises
+// past its top and, in the air above it, holds left: it steps off sideways, away from the ladder, and
+// comes down beside it on the ground.
+TEST_F(FixesScenario, Jungle1AtTheTopOfTheLadderThePlayerStepsOffSidewaysInTheAir) {
+  constexpr float kLadderX = 50, kLadderTop = 5;
+  openAt("Jungle1", kLadderX, 0);
+  get<Hitpoints>(player())->invincible = true;  // the fire man and the grenade man nearby aim at it
+  hold("Jump");
+  ASSERT_TRUE(runUntil(4, [&] { return movement()->physicsState == PS::PHYS_Ladder; })) << "on the ladder";
+  ASSERT_TRUE(runUntil(4, [&] { return position(player()).y > kLadderTop - 1.5f; })) << "climbs";
+  ASSERT_TRUE(runUntil(3, [&] { return movement()->physicsState == PS::PHYS_Falling; })) << "out over the top";
+  release("Jump");
+  const float top = px();
+  EXPECT_NEAR(top, kLadderX, 0.3f);
+  axis("Horizontal", -1);
+  // the feet come back to the ladder's top: by then the player is off the ladder's side
+  float offBy = 0;
+  runUntil(2, [&] {
+    if (movement()->physicsState == PS::PHYS_Falling && position(player()).y > kLadderTop - 0.3f) offBy = top - px();
+    return movement()->physicsState != PS::PHYS_Falling;
+  });
+  EXPECT_GT(offBy, 0.4f) << "moved sideways in the air before the feet were back at the top";
+  ASSERT_TRUE(runUntil(4, [&] { return standing(); }));
+  axis("Horizontal", 0);
+  EXPECT_LT(px(), kLadderX - 0.9f) << "came down beside the ladder";
+  EXPECT_NEAR(position(player()).y, 0, 0.1f) << "on the ground";
+}
+
+}  // namespace
