@@ -540,6 +540,9 @@ TEST_F(HardmodeScenario, AtDifficultyTwoDesert1PaysMoreAndItsCompleteScreenShows
 
   int pickupCash = 0, pickups = 0;
   int lastCash = SaveKeys::getCash();
+  // The run is about the pay, not the fight: a script that only runs right, hops and shoots survives
+  // difficulty 2's tougher enemies all the way to the hostage only by luck.
+  get<Hitpoints>(player())->invincible = true;
   hold("buttonRight");
   hold("buttonShoot");
   double nextHop = now() + 1.0;
