@@ -1,6 +1,6 @@
 #pragma once
 // Releases amountToSpawn copies of a template at its position, one every timeIntervall seconds,
-// the first one interval after the start.
+// the first one interval after the start. A character is released facing the player.
 #include "engine/core/Component.h"
 
 class EntitySpawner : public engine::Component {
@@ -18,6 +18,9 @@ class EntitySpawner : public engine::Component {
   }
 
   void start() override { startSequence(spawning()); }
+  // One copy at the spawner, turned toward the player when it is a character; the copy, or none
+  // without a template.
+  engine::GameObject* spawnOne();
 
  private:
   engine::Sequence spawning();

@@ -1,9 +1,11 @@
 // Faults met in the jungle levels, played as a player meets them: steering in the air out of a
-// standstill, on flat ground and at the top of a ladder.
+// standstill, on flat ground and at the top of a ladder; the knife men of Jungle2's hut coming out
+// facing the player.
 #include <algorithm>
 #include <cmath>
 
 #include "Scenario.h"
+#include "enemies/AiFindEnemy.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "player/ZRCharacterMovement.h"
 
@@ -74,6 +76,33 @@ TEST_F(FixesScenario, Jungle1AtTheTopOfTheLadderThePlayerStepsOffSidewaysInTheAi
   axis("Horizontal", 0);
   EXPECT_LT(px(), kLadderX - 0.9f) << "came down beside the ladder";
   EXPECT_NEAR(position(player()).y, 0, 0.1f) << "on the ground";
+}
+
+// Jungle2's hut sends out its first knife man twenty seconds in. A player waiting beside the hut, on
+// either side, is noticed by it as soon as it is out: it comes out facing the player, has it as its
+// target within the first half second and runs at it.
+TEST_F(FixesScenario, Jungle2TheHutsFirstKnifeManNoticesAPlayerWaitingOnEitherSide) {
+  for (float side : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(side < 0 ? "left of the hut" : "right of the hut");
+    openAt("Jungle2", 124 + side * 6, 0);
+    get<Hitpoints>(player())->invincible = true;  // waits twenty seconds in the camp
+    const float door = position(find("Hut")).x;
+    engine::Ref<engine::GameObject> knifeMan;
+    ASSERT_TRUE(runUntil(21, [&] {
+      for (engine::GameObject* o : eng().findGameObjectsWithTag("Enemy"))
+        if (o->name() == "Knifeman(Clone)") knifeMan = o;
+      return bool(knifeMan);
+    })) << "a knife man comes out of the hut";
+    auto* finder = get<AiFindEnemy>(knifeMan.get());
+    ASSERT_NE(finder, nullptr);
+    EXPECT_EQ(get<ZRCharacterController>(knifeMan.get())->left, side < 0) << "it comes out facing the player";
+    const double out = now();
+    ASSERT_TRUE(runUntil(0.6, [&] { return knifeMan && finder->target.get() == player(); }))
+        << "noticed the player " << (knifeMan ? "" : "(the knife man is gone)");
+    EXPECT_LT(now() - out, 0.6);
+    ASSERT_TRUE(runUntil(1, [&] { return knifeMan && (position(knifeMan.get()).x - door) * side > 0.5f; }))
+        << "runs at the player";
+  }
 }
 
 }  // namespace

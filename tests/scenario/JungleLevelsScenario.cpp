@@ -380,8 +380,8 @@ TEST_F(JungleLevelsScenario, Jungle2TheHutSendsOutItsKnifeMenOneByOne) {
   for (size_t i = 1; i < cameAt.size(); ++i) EXPECT_NEAR(cameAt[i] - cameAt[i - 1], 20.0, 0.1) << i;
 }
 
-// A player waiting in the camp sees the hut's first knife man come out; it comes out facing away, looks
-// about, and once it has the player in sight goes for it and stabs.
+// A player waiting in the camp sees the hut's first knife man come out; it comes out facing the player,
+// goes for it and stabs.
 TEST_F(JungleLevelsScenario, Jungle2AKnifeManFromTheHutComesOutInViewAndStabsAPlayerInTheCamp) {
   openAt("Jungle2", 117, 0);
   Hits hits;
