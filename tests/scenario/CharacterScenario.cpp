@@ -474,7 +474,7 @@ TEST_F(CharacterScenario, TheShopListScrollsWhatDoesNotFit) {
 
 // The arenas' upgrade shop sells numbered upgrades: the first tier of Damage at its base price, the next
 // at the price times the factor, the level kept in the save; the top tier reads "max" and sells nothing;
-// an upgrade the wallet cannot pay is refused. (The window is opened here as the arena panel opens it.)
+// an upgrade the wallet cannot pay is refused. It opens from the Desert Arena's panel.
 TEST_F(CharacterScenario, NumberedUpgradesAreSoldTierByTier) {
   const std::string win = "/ArenaUpgrades", panel = win + "/Panel", confirm = panel + "/Confirm";
   const std::string damage = panel + "/Upgrades/Damage", cashButton = confirm + "/ButtonBuyCash";
@@ -483,12 +483,11 @@ TEST_F(CharacterScenario, NumberedUpgradesAreSoldTierByTier) {
   SaveKeys::addCash(500 + 750 + 10);
   ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
   run(0.2);
-  engine::GameObject* shop = nullptr;
-  for (engine::GameObject* o : eng().allObjects(true))
-    if (o->path() == win) shop = o;
-  ASSERT_NE(shop, nullptr);
-  shop->setActive(true);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Arenas/DesertArena"));
+  run(0.6);
+  ASSERT_TRUE(click("/LevelSelect/ArenaInfoWindow/ButtonUpgrades"));
   run(0.4);
+  ASSERT_TRUE(shown(win));
   EXPECT_EQ(textOf(panel + "/Cash"), "1260$");
   EXPECT_EQ(textOf(confirm + "/Title"), "Damage tier 1") << "the first upgrade is on show when the shop opens";
   EXPECT_EQ(textOf(damage + "/Level"), "Lvl. 1");
@@ -529,7 +528,38 @@ TEST_F(CharacterScenario, NumberedUpgradesAreSoldTierByTier) {
   press("Escape");
   run(0.1);
   EXPECT_FALSE(shown(win));
+  EXPECT_TRUE(shown("/LevelSelect/ArenaInfoWindow")) << "back on the arena panel";
   open("Menu", 1, "", true);
   run(0.2);
   EXPECT_EQ(ZRSaveData::instance->getValue<int32_t>("arenaDamageMult"), 2);
+}
+
+// The arena panel has its own character button: after a restart it shows the saved character, and the
+// game handler holds it for the arena, without a visit to a level panel.
+TEST_F(CharacterScenario, TheArenaPanelRestoresTheChosenCharacter) {
+  openLevelPanel();
+  openWindow();
+  ASSERT_TRUE(click(kList + "/Entry_1"));
+  run(0.1);
+  ASSERT_TRUE(click(kPanel + "/ButtonSelect"));
+  run(0.2);
+  open("Menu", 1, "", true);
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.3);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Arenas/DesertArena"));
+  run(0.6);
+  const std::string button = "/LevelSelect/ArenaInfoWindow/ButtonCharacter";
+  ASSERT_TRUE(shown(button));
+  EXPECT_EQ(spriteOf(button + "/Picture"), "Sprites/Player/runner_idle_0");
+  auto* chosen = get<UIItemCharacter>(ZRGameHandler::instance->currentSelectedCharacter.get());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->characterID, 1);
+  // the window opens from here too, and its choice shows on this button
+  ASSERT_TRUE(click(button));
+  run(0.2);
+  ASSERT_TRUE(shown(kWindow));
+  ASSERT_TRUE(click(kList + "/Entry_0"));
+  run(0.1);
+  EXPECT_EQ(spriteOf(button + "/Picture"), "Sprites/Player/idle_0");
 }
