@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import draw_arena  # noqa: E402
 import draw_arena_menu  # noqa: E402
 import draw_bosses  # noqa: E402
 import draw_characters  # noqa: E402
@@ -36,6 +37,7 @@ def sheets():
         "Effects": draw_items.effects(),
         "Desert": draw_world.desert(),
         "Jungle": draw_jungle.sheet(),
+        "Arena": draw_arena.sheet(),
         "Backgrounds": {**draw_world.backgrounds(), **draw_jungle.backgrounds()},
         "UI": draw_items.ui(),
         "Pickups": draw_pickups.sheet(),
@@ -45,7 +47,7 @@ def sheets():
 
 
 OWNED = ["Sandbox", "Player", "Weapons", "Enemies", "Props", "Effects", "Desert", "Jungle", "Backgrounds", "UI", "Pickups", "Bosses",
-         "ArenaMenu"]
+         "ArenaMenu", "Arena"]
 
 
 def main():
