@@ -113,8 +113,21 @@ bool EventSystem::reachable(const GameObject* o) {
   UiRect r;
   if (!o || !screenRectOf(o, screen.x, screen.y, r) || r.width <= 0 || r.height <= 0) return false;
   // a widget scrolled out of its viewport is still reached by focus moves
-  Graphic* hit = raycastUi(r.center(), screen.x, screen.y, o);
-  for (GameObject* p = hit ? hit->gameObject() : nullptr; p; p = p->parent())
+  const glm::vec2 c = r.center();
+  Graphic* hit = raycastUi(c, screen.x, screen.y, o);
+  bool reaches = false;
+  for (GameObject* p = hit ? hit->gameObject() : nullptr; p && !reaches; p = p->parent()) reaches = p == o;
+  if (!reaches) return false;
+  // A widget scrolled out of the screen (a node of a wide map) is reached through the edge of the screen
+  // next to it: a window in front that covers that edge (the dim behind a dialog) covers it too, while its
+  // own scroll view there leaves it reachable.
+  const glm::vec2 edge = glm::clamp(c, glm::vec2(0), glm::vec2(float(screen.x) - 1, float(screen.y) - 1));
+  if (edge == c) return true;
+  Graphic* front = raycastUi(edge, screen.x, screen.y, o);
+  if (!front) return true;
+  for (const GameObject* p = o; p; p = p->parent())
+    if (p == front->gameObject()) return true;  // the scroll view or window it lies in
+  for (GameObject* p = front->gameObject(); p; p = p->parent())
     if (p == o) return true;
   return false;
 }

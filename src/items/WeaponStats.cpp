@@ -21,7 +21,8 @@ void WeaponStats::setWeaponStats(ItemInfo& stats) {
   if (!weaponFiguresOf) return;
   std::optional<WeaponFigures> figures = weaponFiguresOf(stats);
   if (!figures) return;
-  const int level = ItemInfo::savedLevelOf(stats.linkedItem.get());
+  // the record's own level: an ammunition weapon is always owned (level 1) and is bought by the batch
+  const int level = stats.getLevel();
   if (level <= 0 || !stats.isUnlocked()) {
     damageText = speedText = sprayText = ammoText = distText = kUnknown;
     return;

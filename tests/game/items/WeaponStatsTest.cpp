@@ -30,12 +30,12 @@ class WeaponStatsTest : public ::testing::Test {
 
   // A shop record whose linked item is a real weapon (a template-like object: both on one object), with
   // the level saved for it. The panel reads its figures through the weapons' own lookup.
-  template <class W = WeaponBullet>
+  template <class W = WeaponBullet, class R = ItemInfoSingle>
   ItemInfo& weaponRecord(const std::string& identifier, ItemInfo::CATEGORY category, int savedLevel, float baseDamage,
                          float cooldown, float spray, int maxAmmo, float maxDistance) {
     engine::GameObject* o = eng.createObject(identifier);
     o->setActive(false);
-    auto* info = o->addComponent<ItemInfoSingle>();
+    auto* info = o->addComponent<R>();
     auto* w = o->addComponent<W>();
     w->identifier = identifier;
     w->baseDamage = baseDamage;
@@ -69,6 +69,14 @@ TEST_F(WeaponStatsTest, TheFiguresOfARealWeaponAtItsSavedLevel) {
       weaponRecord<WeaponQuorkblaster>("quorkblaster", ItemInfo::CATEGORY::RIFLES, 1, 5, 1, 0.25f, 10, 20));
   EXPECT_EQ(panel->damageText, "9.5/s") << "the quorkblaster counts double";
   EXPECT_EQ(panel->ammoText, "42") << "and shows the wallet";
+}
+
+// An ammunition weapon is owned without a saved level (it is bought by the batch): it shows its figures
+// at level 1, with its rounds or without.
+TEST_F(WeaponStatsTest, AnAmmunitionWeaponShowsItsFiguresAtLevelOne) {
+  panel->setWeaponStats(
+      weaponRecord<WeaponBullet, ItemInfoAmmo>("shotgun", ItemInfo::CATEGORY::RIFLES, 0, 10, 0.5f, 0.5f, 30, 12.5f));
+  EXPECT_EQ(texts(), "19.0/s 2.0/s 2.0 30 12.5m");
 }
 
 // The figures of a modified weapon (the modifications fill them in once they are built).

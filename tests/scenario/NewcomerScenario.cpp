@@ -1,0 +1,410 @@
+// A newcomer's first hour, played three times over: with the mouse alone (clicks, and the on-screen
+// buttons in the level), with the keyboard alone (the arrow keys move the focus frame, Return and Escape)
+// and with a game pad alone (the pad bindings of the project: the pad's cross moves the focus, A submits
+// and jumps, B goes back, the stick runs and X fires). From a fresh save at the title screen: Desert1
+// played to its end, the cash on the complete screen and in the shop's wallet, a weapon bought and
+// upgraded and in the player's hands in the next level, a chest opened with the day's free key from the
+// project's own date server, and another character chosen and spawned.
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "DateServer.h"
+#include "Scenario.h"
+#include "combat/Weapon.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "game/ZRGameHandler.h"
+#include "items/Item.h"
+#include "items/UIItemCharacter.h"
+#include "persistence/SaveKeys.h"
+#include "persistence/ZRSaveData.h"
+#include "player/ZRPlayerController.h"
+#include "services/DateTimeService.h"
+#include "stats/Statistik.h"
+
+namespace {
+
+enum class Device { Mouse, Keys, Pad };
+
+std::string deviceName(const ::testing::TestParamInfo<Device>& info) {
+  switch (info.param) {
+    case Device::Mouse: return "Mouse";
+    case Device::Keys: return "Keys";
+    default: return "Pad";
+  }
+}
+
+constexpr const char* kLevels = "/LevelSelect/Worldmap/Content/Levels";
+const std::string kPanel = "/LevelSelect/LevelInfoWindow";
+const std::string kComplete = "/IngameAndPauseGUI(Clone)/CompleteCanvas/LevelComplete/Box";
+const std::string kShop = "/ShopWindow/Panel";
+const std::string kDetail = kShop + "/Detail";
+const std::string kChest = "/ChestWindow/Panel";
+const std::string kCharacters = "/CharacterWindow/Panel";
+
+}  // namespace
+
+class NewcomerScenario : public Scenario, public ::testing::WithParamInterface<Device> {
+ protected:
+  void TearDown() override {
+    releaseAll();
+    Scenario::TearDown();
+    server.stop();
+  }
+
+  Device device() const { return GetParam(); }
+  bool shown(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string textOf(const std::string& path) {
+    auto* t = get<engine::Text>(find(path));
+    return t ? t->text : std::string("<no text>");
+  }
+  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
+  Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
+  engine::GameObject* focused() {
+    engine::EventSystem* es = engine::EventSystem::current();
+    return es ? es->currentSelectedGameObject() : nullptr;
+  }
+
+  // --- the three devices ---
+  void padButton(const std::string& b, bool down) { engine::Input::setPadButton(0, b, down); }
+  void tapKey(const std::string& k) {
+    key(k, true);
+    frames(2);
+    key(k, false);
+    frames(2);
+  }
+  void tapPad(const std::string& b) {
+    padButton(b, true);
+    frames(2);
+    padButton(b, false);
+    frames(2);
+  }
+  // One step of the focus frame: (1, 0) right, (0, 1) up.
+  void step(glm::vec2 dir) {
+    const char* keys[] = {"Right", "Left", "Up", "Down"};
+    const char* pads[] = {"DpadRight", "DpadLeft", "DpadUp", "DpadDown"};
+    int i = dir.x > 0 ? 0 : dir.x < 0 ? 1 : dir.y > 0 ? 2 : 3;
+    if (device() == Device::Keys) tapKey(keys[i]);
+    else tapPad(pads[i]);
+  }
+  void submit() {
+    if (device() == Device::Keys) tapKey("Return");
+    else tapPad("A");
+  }
+  glm::vec2 centre(engine::GameObject* o) {
+    auto* r = o ? o->getComponent<engine::RectTransform>() : nullptr;
+    return r ? r->screenRect().center() : glm::vec2(0);
+  }
+  // The focus frame walked to `path`, the longer way first.
+  bool focusOn(const std::string& path) {
+    engine::GameObject* target = find(path);
+    for (int i = 0; i < 40 && target && focused() != target; ++i) {
+      if (!focused()) {
+        step({0, -1});  // the first press puts the frame on the first widget
+        continue;
+      }
+      glm::vec2 d = centre(target) - centre(focused());
+      if (std::abs(d.x) > std::abs(d.y)) step({d.x > 0 ? 1.0f : -1.0f, 0});
+      else step({0, d.y > 0 ? -1.0f : 1.0f});  // screen y grows downward
+    }
+    return target && focused() == target;
+  }
+  // What a player does to a button: clicks it, or walks the focus frame to it and submits.
+  bool use(const std::string& path) {
+    if (device() == Device::Mouse) {
+      bool ok = click(path);
+      frames(2);
+      return ok;
+    }
+    if (!focusOn(path)) {
+      ADD_FAILURE() << "the focus frame does not reach " << path << "; it is on "
+                    << (focused() ? focused()->name() : std::string("nothing"));
+      return false;
+    }
+    submit();
+    return true;
+  }
+  // Leaving a window: its close button with the mouse, the back key, the pad's B.
+  void back(const std::string& closeButton) {
+    if (device() == Device::Mouse) ASSERT_TRUE(click(closeButton));
+    else if (device() == Device::Keys) tapKey("Escape");
+    else tapPad("B");
+    run(0.2);
+  }
+
+  // In a level: run right, fire, jump.
+  void run_(bool down) {
+    if (device() == Device::Mouse) engine::UiInput::hold("buttonRight", down);
+    else if (device() == Device::Keys) key("Right", down);
+    else engine::Input::setPadAxis(0, "LeftX", down ? 1.0f : 0.0f);
+  }
+  void fire(bool down) {
+    if (device() == Device::Mouse) engine::UiInput::hold("buttonShoot", down);
+    else if (device() == Device::Keys) key("LeftCtrl", down);
+    else padButton("X", down);
+  }
+  void jump(bool down) {
+    if (device() == Device::Mouse) engine::UiInput::hold("buttonJump", down);
+    else if (device() == Device::Keys) key("Space", down);
+    else padButton("A", down);
+  }
+  void releaseAll() {
+    if (!session) return;
+    run_(false);
+    fire(false);
+    jump(false);
+  }
+  // Runs right with the trigger held, hopping every 1.2 s, until `done`.
+  template <class F>
+  bool runAndGun(double seconds, F done) {
+    run_(true);
+    double nextHop = now() + 1.0;
+    int frame = 0;
+    bool ok = runUntil(seconds, [&] {
+      // the trigger pulled again and again: the pistol, taken when the rifle runs dry, fires a shot a pull
+      fire(++frame % 8 < 4);
+      if (now() >= nextHop) {
+        jump(true);
+        nextHop += 1.2;
+      } else if (now() >= nextHop - 0.8) {
+        jump(false);
+      }
+      return done();
+    });
+    releaseAll();
+    return ok;
+  }
+
+  // The date server of this test answers in real time: frames run on until `done` or the time is up.
+  template <class F>
+  bool runRealUntil(double realSeconds, F done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+
+  // The player's x, or NaN once it is gone.
+  float at() {
+    engine::GameObject* p = player();
+    return p ? position(p).x : std::nanf("");
+  }
+  // Runs right, shooting, until the player stands past `x`; jumps whatever stops it.
+  bool runRightTo(float x, double seconds) {
+    run_(true);
+    int stuck = 0, frame = 0;
+    bool ok = runUntil(seconds, [&] {
+      fire(++frame % 8 < 4);
+      engine::GameObject* p = player();
+      if (!p) return false;
+      auto* rb = get<engine::Rigidbody2D>(p);
+      stuck = rb && std::fabs(rb->velocity().x) < 0.5f ? stuck + 1 : 0;
+      jump(stuck > 6);
+      return at() >= x;
+    });
+    releaseAll();
+    run(0.4);
+    return ok;
+  }
+  // The first level from the map: its node, its panel's play button, then the scene with the player in it.
+  void startLevel(const std::string& node, const std::string& scene) {
+    ASSERT_TRUE(use(std::string(kLevels) + "/" + node));
+    run(0.3);
+    ASSERT_TRUE(shown(kPanel));
+    ASSERT_TRUE(use(kPanel + "/ButtonPlay"));
+    ASSERT_TRUE(runUntil(3, [&] { return sceneName() == scene && player(); }));
+    run(0.5);
+  }
+  // Desert1 to its end: the first three oil barrels shot on the way when `barrels`, then run and gun to
+  // the hostage; the complete screen with what it paid, and Continue back to the map.
+  void playDesert1(bool barrels, int* paid) {
+    ASSERT_NO_FATAL_FAILURE(startLevel("Level1", "Desert1"));
+    const int before = SaveKeys::getCash();
+    if (barrels) {
+      int destroyed = stats().oilBarrelsDestroyed;
+      for (float barrelX : {33.0f, 57.0f, 98.0f}) {
+        SCOPED_TRACE("barrel at " + std::to_string(barrelX));
+        ASSERT_TRUE(runRightTo(barrelX - 4.5f, 30)) << "at x " << at();
+        ++destroyed;
+        int frame = 0;
+        bool gone = runUntil(8, [&] {
+          fire(++frame % 8 < 4);
+          return stats().oilBarrelsDestroyed >= destroyed;
+        });
+        fire(false);
+        ASSERT_TRUE(gone) << "at x " << at() << " hp " << hitpoints(player()) << " holding "
+      << (get<ZRCharacterController>(player()) && get<ZRCharacterController>(player())->currentWeapon
+              ? get<ZRCharacterController>(player())->currentWeapon->identifier : std::string("-"));
+      }
+    }
+    ASSERT_TRUE(runAndGun(150, [&] { return stats().hostagesFreed >= 1; })) << "the hostage is freed; x " << at() << " freed " << stats().hostagesFreed << " scene "
+      << sceneName() << " complete " << shown(kComplete + "/ButtonContinue") << " hp " << hitpoints(player()) << " holding "
+      << (get<ZRCharacterController>(player()) && get<ZRCharacterController>(player())->currentWeapon
+              ? get<ZRCharacterController>(player())->currentWeapon->identifier : std::string("-"));
+    ASSERT_TRUE(runUntil(6, [&] { return shown(kComplete + "/ButtonContinue"); }));
+    run(0.5);
+    *paid = SaveKeys::getCash() - before;
+    EXPECT_GT(*paid, 0);
+    EXPECT_EQ(textOf(kComplete + "/CashEarned"), "Cash Earned: " + std::to_string(*paid) + "$");
+    ASSERT_TRUE(use(kComplete + "/ButtonContinue"));
+    ASSERT_TRUE(runUntil(3, [&] { return sceneName() == "Menu" && shown(kLevels); })) << "back on the map";
+    run(0.3);
+  }
+  void openShop() {
+    ASSERT_TRUE(use("/LevelSelect/ButtonShop"));
+    run(0.3);
+    ASSERT_TRUE(shown("/ShopWindow"));
+    EXPECT_EQ(textOf(kShop + "/Cash"), std::to_string(SaveKeys::getCash()) + "$") << "the wallet";
+  }
+  int knifeLevel() { return ZRSaveData::instance->getValue<int32_t>(SaveKeys::itemLevelKey("knife")); }
+  float shownDamage() {
+    std::string s = textOf(kDetail + "/Stats");
+    auto at = s.find("Damage: ");
+    if (at == std::string::npos || s.size() <= at + 8 || !std::isdigit(static_cast<unsigned char>(s[at + 8]))) return -1;
+    return std::stof(s.substr(at + 8));
+  }
+
+  DateServer server;
+};
+
+
+TEST_P(NewcomerScenario, FromTheTitleToABoughtWeaponAChestAndAnotherCharacter) {
+  ASSERT_TRUE(server.start("127.0.0.1", 0));
+  server.setDay(500, 3600);
+  open("Menu");
+  std::ofstream(dataDir + "/" + DateTimeService::SETTINGS_FILE) << "{\"dateServer\": \"" << server.url() << "\"}";
+  if (device() == Device::Pad) engine::Input::setPadConnected(0, true);
+  run(0.3);
+  ASSERT_EQ(SaveKeys::getCash(), 0) << "a fresh save";
+  ASSERT_TRUE(use("/TitleScreen/ButtonPlay"));
+  run(0.3);
+  ASSERT_TRUE(shown(kLevels));
+
+  // Desert1, the first three barrels shot on the way (they open the knife in the shop)
+  int paid = 0;
+  ASSERT_NO_FATAL_FAILURE(playDesert1(true, &paid));
+  EXPECT_GE(stats().oilBarrelsDestroyed, 3);
+  EXPECT_GE(paid, 100) << "at least the main objective's pay";
+
+  // The shop from the map, the wallet reading what the level paid. One level pays no knife (800$): its
+  // price shows and refuses; a batch of shotgun shells (80$) is within reach and the shotgun is taken.
+  ASSERT_NO_FATAL_FAILURE(openShop());
+  EXPECT_EQ(textOf(kShop + "/Cash"), std::to_string(paid) + "$");
+  ASSERT_TRUE(use(kShop + "/TabSecondary"));
+  run(0.2);
+  ASSERT_TRUE(use(kShop + "/List/Entry_knife"));
+  run(0.1);
+  EXPECT_EQ(textOf(kDetail + "/Name"), "Knife") << "unlocked by the barrels";
+  EXPECT_EQ(textOf(kDetail + "/ButtonBuyCash/Label"), "Buy: 800") << "too dear after one level";
+  ASSERT_TRUE(use(kShop + "/TabPrimary"));
+  run(0.2);
+  ASSERT_TRUE(use(kShop + "/List/Entry_shotgun"));
+  run(0.1);
+  EXPECT_EQ(textOf(kDetail + "/Name"), "<color=white>Shotgun</color>") << "its plain modification";
+  EXPECT_EQ(textOf(kDetail + "/Ammo"), "Ammo 0/40");
+  EXPECT_EQ(textOf(kDetail + "/ButtonBuyCash/Label"), "Refill 10:<color=#00ff00ff> 80$</color>");
+  ASSERT_TRUE(use(kDetail + "/ButtonBuyCash"));
+  run(0.3);
+  EXPECT_EQ(SaveKeys::getCash(), paid - 80);
+  EXPECT_EQ(textOf(kShop + "/Cash"), std::to_string(paid - 80) + "$");
+  EXPECT_EQ(textOf(kDetail + "/Ammo"), "Ammo 10/40");
+  EXPECT_EQ(textOf(kShop + "/List/Entry_shotgun/Ammo"), "10/40") << "its entry too";
+  EXPECT_GT(shownDamage(), 0) << "the statistics panel shows its figures: " << textOf(kDetail + "/Stats");
+  ASSERT_TRUE(use(kShop + "/ButtonClose"));
+  run(0.3);
+  ASSERT_FALSE(shown("/ShopWindow"));
+  EXPECT_EQ(ZRSaveData::instance->getValue<std::string>(SaveKeys::KEY_LOADOUT_PRIMARY), "shotgun");
+
+  // The next level starts with it in hand, its ten shells loaded; the pause menu leads back to the map.
+  ASSERT_NO_FATAL_FAILURE(startLevel("Level2", "Desert2"));
+  {
+    auto* c = get<ZRPlayerController>(player());
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->getPrimaryWeapon(), nullptr);
+    EXPECT_EQ(c->getPrimaryWeapon()->identifier, "shotgun");
+    auto* w = dynamic_cast<WeaponBullet*>(c->getPrimaryWeapon());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Ammo(), 10);
+  }
+  if (device() == Device::Mouse) ASSERT_TRUE(click("/GUIIngame(Clone)/buttonPause"));
+  else if (device() == Device::Keys) tapKey("Escape");
+  else tapPad("Start");
+  run(0.5);
+  const std::string pause = "/IngameAndPauseGUI(Clone)/PauseCanvas/PauseMenu/PauseBox/Panel";
+  ASSERT_TRUE(shown(pause + "/ButtonQuit"));
+  ASSERT_TRUE(use(pause + "/ButtonQuit"));
+  ASSERT_TRUE(runUntil(3, [&] { return sceneName() == "Menu" && shown(kLevels); })) << "back on the map";
+  run(0.3);
+
+  // The chest window: the day's free key from the date server, then the chest opened with it, its roll
+  // ending in the comparison and the new modification taken.
+  if (SaveKeys::getAmountChests() == 0) SaveKeys::addChest(1);  // a chest won in an earlier level
+  int answered = 0;
+  for (auto& l : engine::Log::lines()) answered += l.text.rfind("Days Past: ", 0) == 0;
+  ASSERT_TRUE(use("/LevelSelect/ButtonChests"));
+  ASSERT_TRUE(shown("/ChestWindow"));
+  ASSERT_TRUE(runRealUntil(20, [&] {
+    int n = 0;
+    for (auto& l : engine::Log::lines()) n += l.text.rfind("Days Past: ", 0) == 0;
+    return n > answered;
+  })) << "the date server's reply";
+  run(0.2);
+  EXPECT_EQ(textOf(kChest + "/ButtonOpenFree/Label"), "Open free");
+  EXPECT_EQ(textOf(kChest + "/KeyCount"), "0");
+  ASSERT_TRUE(use(kChest + "/ButtonOpenFree"));
+  run(0.2);
+  EXPECT_EQ(textOf(kChest + "/KeyCount"), "1") << "the day's key";
+  const int chests = SaveKeys::getAmountChests();
+  ASSERT_TRUE(use(kChest + "/ButtonOpenKey"));
+  ASSERT_TRUE(runUntil(15, [&] { return shown(kChest + "/Compare"); })) << "the roll ends in the comparison";
+  run(0.3);
+  EXPECT_EQ(textOf(kChest + "/KeyCount"), "0");
+  EXPECT_EQ(SaveKeys::getAmountChests(), chests - 1);
+  ASSERT_TRUE(use(kChest + "/Compare/ButtonReplace"));
+  run(0.2);
+  EXPECT_FALSE(shown(kChest + "/Compare"));
+  EXPECT_NE(ZRSaveData::instance->getValue<int32_t>(SaveKeys::parentModificationKey("fullAutoRifle")), 0)
+      << "the assault rifle carries the modification";
+  back(kChest + "/ButtonClose");
+  EXPECT_FALSE(shown("/ChestWindow"));
+  ASSERT_TRUE(shown(kLevels));
+
+  // Another character: from the first level's panel into the character window, Rosa chosen, and she is the
+  // one in the level
+  ASSERT_TRUE(use(std::string(kLevels) + "/Level1"));
+  run(0.3);
+  ASSERT_TRUE(use(kPanel + "/ButtonCharacter"));
+  run(0.3);
+  ASSERT_TRUE(shown(kCharacters));
+  ASSERT_TRUE(use(kCharacters + "/List/Entry_1"));
+  run(0.1);
+  EXPECT_EQ(textOf(kCharacters + "/Detail/Name"), "Rosa");
+  ASSERT_TRUE(use(kCharacters + "/ButtonSelect"));
+  run(0.3);
+  EXPECT_FALSE(shown(kCharacters));
+  ASSERT_TRUE(shown(kPanel));
+  ASSERT_TRUE(use(kPanel + "/ButtonPlay"));
+  ASSERT_TRUE(runUntil(3, [&] { return sceneName() == "Desert1" && player(); }));
+  run(0.5);
+  auto* who = get<UIItemCharacter>(player());
+  ASSERT_NE(who, nullptr);
+  EXPECT_EQ(who->characterID, 1) << player()->name();
+  auto* c = get<ZRPlayerController>(player());
+  ASSERT_TRUE(c && c->getPrimaryWeapon());
+  EXPECT_EQ(c->getPrimaryWeapon()->identifier, "shotgun") << "the loadout goes with the new character";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, NewcomerScenario, ::testing::Values(Device::Mouse, Device::Keys, Device::Pad),
+                         deviceName);
