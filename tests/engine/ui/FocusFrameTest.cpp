@@ -56,3 +56,25 @@ TEST_F(UiTest, TheFocusedWidgetIsFramedRightAfterItsGraphicAndOnlyWhileKeysCould
     EXPECT_EQ(framesIn(collectUiDrawList(800, 600), gold).size(), 4u) << c.what << ", undone";
   }
 }
+
+// A button scrolled out of the view to the right stays within reach of the keys while its own view is in
+// front, and is out of their reach while a dim covering the screen (a dialog's) lies over that edge.
+TEST_F(UiTest, AWidgetBeyondTheViewIsFocusableOnlyWhenNothingCoversTheEdgeNextToIt) {
+  GameObject* view = rect("View", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  view->addComponent<Image>();
+  Button* far = button("Far", {1000, 300}, {100, 40}, view);
+  Button* near = button("Near", {400, 300}, {100, 40}, view);
+  auto has = [](Button* b) {
+    for (Selectable* s : EventSystem::focusable())
+      if (s == b) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(far)) << "its own view lies at the edge";
+  EXPECT_TRUE(has(near));
+  GameObject* dim = rect("Dim", nullptr, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  dim->addComponent<Image>();
+  Button* ok = button("Ok", {400, 150}, {100, 40}, dim);
+  EXPECT_FALSE(has(far)) << "the dim covers the edge next to it";
+  EXPECT_FALSE(has(near));
+  EXPECT_TRUE(has(ok));
+}
