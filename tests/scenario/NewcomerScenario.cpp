@@ -304,13 +304,13 @@ TEST_P(NewcomerScenario, FromTheTitleToABoughtWeaponAChestAndAnotherCharacter) {
   EXPECT_EQ(textOf(kShop + "/Cash"), std::to_string(paid) + "$");
   ASSERT_TRUE(use(kShop + "/TabSecondary"));
   run(0.2);
-  ASSERT_TRUE(use(kShop + "/List/Entry_knife"));
+  ASSERT_TRUE(use(kShop + "/ListView/List/Entry_knife"));
   run(0.1);
   EXPECT_EQ(textOf(kDetail + "/Name"), "Knife") << "unlocked by the barrels";
   EXPECT_EQ(textOf(kDetail + "/ButtonBuyCash/Label"), "Buy: 800") << "too dear after one level";
   ASSERT_TRUE(use(kShop + "/TabPrimary"));
   run(0.2);
-  ASSERT_TRUE(use(kShop + "/List/Entry_shotgun"));
+  ASSERT_TRUE(use(kShop + "/ListView/List/Entry_shotgun"));
   run(0.1);
   EXPECT_EQ(textOf(kDetail + "/Name"), "<color=white>Shotgun</color>") << "its plain modification";
   EXPECT_EQ(textOf(kDetail + "/Ammo"), "Ammo 0/40");
@@ -320,7 +320,7 @@ TEST_P(NewcomerScenario, FromTheTitleToABoughtWeaponAChestAndAnotherCharacter) {
   EXPECT_EQ(SaveKeys::getCash(), paid - 80);
   EXPECT_EQ(textOf(kShop + "/Cash"), std::to_string(paid - 80) + "$");
   EXPECT_EQ(textOf(kDetail + "/Ammo"), "Ammo 10/40");
-  EXPECT_EQ(textOf(kShop + "/List/Entry_shotgun/Ammo"), "10/40") << "its entry too";
+  EXPECT_EQ(textOf(kShop + "/ListView/List/Entry_shotgun/Ammo"), "10/40") << "its entry too";
   EXPECT_GT(shownDamage(), 0) << "the statistics panel shows its figures: " << textOf(kDetail + "/Stats");
   ASSERT_TRUE(use(kShop + "/ButtonClose"));
   run(0.3);
