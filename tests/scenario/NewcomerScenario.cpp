@@ -249,6 +249,14 @@ class NewcomerScenario : public Scenario, public ::testing::WithParamInterface<D
               ? get<ZRCharacterController>(player())->currentWeapon->identifier : std::string("-"));
       }
     }
+    // up to the cage, stopping to shoot it open: a rifle run dry leaves the pistol, a shot a pull
+    ASSERT_TRUE(runRightTo(103.5f, 40)) << "at x " << at();
+    int frame = 0;
+    runUntil(10, [&] {
+      fire(++frame % 8 < 4);
+      return stats().hostagesFreed >= 1 || !find("HostageCage");
+    });
+    fire(false);
     ASSERT_TRUE(runAndGun(150, [&] { return stats().hostagesFreed >= 1; })) << "the hostage is freed; x " << at() << " freed " << stats().hostagesFreed << " scene "
       << sceneName() << " complete " << shown(kComplete + "/ButtonContinue") << " hp " << hitpoints(player()) << " holding "
       << (get<ZRCharacterController>(player()) && get<ZRCharacterController>(player())->currentWeapon
