@@ -2,6 +2,7 @@
 #include "combat/Weapon.h"
 #include "combat/WeaponKinds.h"
 #include "combat/WeaponRack.h"
+#include "items/ItemContainer.h"
 #include "items/WeaponStats.h"
 #include "persistence/SaveKeys.h"
 #include "player/ZRCharacterController.h"
@@ -45,6 +46,17 @@ namespace {
       f.sprayValue = b->sprayValue;
       f.maxAmmo = b->maxAmmo;
       f.maxDistance = b->maxDistance;
+    }
+    // a weapon that takes modifications is shown with the one it carries
+    auto* mods = record.gameObject() ? record.gameObject()->getComponent<ItemModifications>() : nullptr;
+    if (auto mod = mods ? mods->loadCurrentModification() : std::nullopt) {
+      WeaponStats::ModificationFactors m;
+      m.damage = mod->getDMGPerc();
+      m.cooldown = mod->getCooldownPerc();
+      m.accuracy = mod->getAccPerc();
+      m.ammo = mod->getAmmoPerc();
+      m.distance = mod->getDistPerc();
+      f.modification = m;
     }
     return f;
   };

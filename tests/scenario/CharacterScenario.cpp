@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "Scenario.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiDrawList.h"
+#include "combat/Weapon.h"
 #include "game/ZRGameHandler.h"
 #include "items/ItemContainer.h"
 #include "menus/CharacterSelection.h"
@@ -350,13 +352,15 @@ TEST_F(CharacterScenario, TheShopShowsAModifiedWeaponByItsModificationInItsRarit
   const std::string shopDetail = "/ShopWindow/Panel/Detail";
   open("Menu");
   run(0.2);
-  // a key whose roll is above the common rarity (only the assault rifle is owned on a fresh save)
+  // a key whose roll is above the common rarity and changes the magazine or the range (only the assault
+  // rifle is owned on a fresh save)
   ItemContainer* container = ItemContainer::current();
   ASSERT_NE(container, nullptr);
   int seed = 0;
   std::optional<ItemContainer::Modification> expected;
   for (int s = 1; s < 500 && !expected; ++s)
-    if (auto m = container->getRandomModification(true, s); m && m->rarity != ItemContainer::Rarity::COMMON) {
+    if (auto m = container->getRandomModification(true, s);
+        m && m->rarity != ItemContainer::Rarity::COMMON && (m->getAmmoPerc() > 1.01f || m->getDistPerc() > 1.01f)) {
       seed = s;
       expected = m;
     }
@@ -385,6 +389,14 @@ TEST_F(CharacterScenario, TheShopShowsAModifiedWeaponByItsModificationInItsRarit
   EXPECT_EQ(textOf(shopDetail + "/Name"), "<color=" + colour + ">" + name + "</color>");
   EXPECT_EQ(textOf(shopDetail + "/Description"), expected->desc);
   EXPECT_EQ(spriteOf(shopDetail + "/Picture"), expected->sprite ? expected->sprite->path : std::string("<none>"));
+  // the statistics are the modified weapon's: its magazine and range by the modification's factors
+  ASSERT_NE(expected->oldWeapon, nullptr);
+  const std::string stats = textOf(shopDetail + "/Stats");
+  const int magazine = int(std::trunc(float(expected->oldWeapon->maxAmmo) * expected->getAmmoPerc()));
+  EXPECT_NE(stats.find("Magazine: " + std::to_string(magazine)), std::string::npos) << stats;
+  char range[32];
+  std::snprintf(range, sizeof range, "Range: %.1fm", double(expected->oldWeapon->maxDistance * expected->getDistPerc()));
+  EXPECT_NE(stats.find(range), std::string::npos) << stats;
 
   engine::Color want;
   ASSERT_TRUE(engine::parseUiColor(colour, want));
