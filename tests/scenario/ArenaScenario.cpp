@@ -375,3 +375,22 @@ TEST_F(ArenaScenario, ThePlayersDeathEndsTheRun) {
   EXPECT_EQ(waveShown(), wave) << "no wave starts after the death";
   EXPECT_EQ(arena()->enemiesKilled, killsNow);
 }
+
+// The arena plays at difficulty 1 whatever difficulty the player chose: its enemies keep the hitpoints
+// they were made with.
+TEST_F(ArenaScenario, TheArenaPlaysAtDifficultyOne) {
+  open(kArena);
+  frames();
+  ASSERT_NE(ZRSaveData::instance, nullptr);
+  ZRSaveData::instance->saveValue(SaveKeys::KEY_GLOBAL_DIFFICULTY, 3.0f);
+  open(kArena, 1, "", /*keepData=*/true);
+  frames();
+  EXPECT_FLOAT_EQ(ZRGameHandler::instance->globalDifficulty, 1);
+  engine::Ref<engine::GameObject> first;
+  ASSERT_TRUE(runUntil(5, [&] {
+    auto all = eng().findGameObjectsWithTag("Enemy");
+    if (!all.empty()) first = all.front();
+    return bool(first);
+  }));
+  EXPECT_FLOAT_EQ(hitpoints(first.get()), 3) << "a rifleman of the first wave, as its template makes it";
+}
