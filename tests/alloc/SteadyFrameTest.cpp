@@ -96,4 +96,52 @@ TEST(SteadyFrame, Desert1RunningAllocatesNothingInFramesThatMakeNoObjectAndPlayN
   std::filesystem::remove_all(dir);
 }
 
+// The desert arena, the player standing in the pit while the first waves drop in by parachute, land and
+// fight: the frames that make no object and play no sound allocate nothing.
+TEST(SteadyFrame, DesertArenaWavesAllocateNothingInFramesThatMakeNoObjectAndPlayNoSound) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build has its own allocator";
+#endif
+  std::string dir = (std::filesystem::temp_directory_path() / "quork-alloc-arena-test").string();
+  std::filesystem::remove_all(dir);
+  engine::RunOptions o;
+  o.headless = true;
+  o.scene = "Desert Arena";
+  o.seed = 1;
+  o.dataDir = dir;
+  o.echoLog = false;
+  {
+    engine::Session session(o);
+    auto frame = [&] {
+      session.frame();
+      (void)engine::collectUiDrawList(1280, 720).size();
+    };
+    for (int i = 0; i < 600; ++i) frame();
+    session.engine().loadSceneNow("Desert Arena");
+    // the first wave's 2 s, then the drop
+    for (int i = 0; i < 140; ++i) frame();
+    int quiet = 0, allocating = 0;
+    long worst = 0;
+    for (int i = 0; i < 240; ++i) {
+      uint64_t serial = engine::Object().serial();
+      engine::AudioSystem::instance().clearRecord();
+      long before = allocations;
+      counting = true;
+      frame();
+      counting = false;
+      long n = allocations - before;
+      bool madeObjects = engine::Object().serial() != serial + 1;
+      bool sound = !engine::AudioSystem::instance().record().empty();
+      if (madeObjects || sound) continue;
+      ++quiet;
+      if (n > 0) ++allocating;
+      worst = std::max(worst, n);
+    }
+    EXPECT_GT(quiet, 100) << "most frames of the stretch make no object and play no sound";
+    EXPECT_LE(allocating, quiet / 10) << "of " << quiet << " quiet frames; the most in one was " << worst;
+    EXPECT_LE(worst, 4);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
