@@ -12,6 +12,7 @@
 #include "combat/Death.h"
 #include "combat/Weapon.h"
 #include "engine/animation/Animator.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/Graphic.h"
 #include "game/LevelHud.h"
@@ -393,4 +394,28 @@ TEST_F(ArenaScenario, TheArenaPlaysAtDifficultyOne) {
     return bool(first);
   }));
   EXPECT_FLOAT_EQ(hitpoints(first.get()), 3) << "a rifleman of the first wave, as its template makes it";
+}
+
+// In the arena the impact effects' particles die at their first collision, so a long fight does not pile
+// them up; in a level they bounce on.
+TEST_F(ArenaScenario, TheImpactParticlesOfTheArenaDieAtTheirFirstCollision) {
+  auto firstHitLifetimeLoss = [&](const std::string& scene) -> float {
+    if (scene == kArena) {
+      openArena();
+    } else {
+      open(scene);
+      frames();
+    }
+    engine::ParticleSystem* flesh = nullptr;
+    fightUntil(30, [&] {
+      engine::GameObject* fx = find("ImpactFlesh(Clone)");
+      flesh = fx ? get<engine::ParticleSystem>(fx) : nullptr;
+      return flesh && flesh->particleCount() > 0;
+    });
+    return flesh ? flesh->collision.lifetimeLoss : -1;
+  };
+  EXPECT_FLOAT_EQ(firstHitLifetimeLoss(kArena), 100);
+  float level = firstHitLifetimeLoss("Desert4");
+  EXPECT_GE(level, 0) << "a shot at Desert4's first rifleman shows flesh";
+  EXPECT_LT(level, 100);
 }
