@@ -419,3 +419,36 @@ TEST_F(ArenaScenario, TheImpactParticlesOfTheArenaDieAtTheirFirstCollision) {
   EXPECT_GE(level, 0) << "a shot at Desert4's first rifleman shows flesh";
   EXPECT_LT(level, 100);
 }
+
+// Chosen on the world map, the desert arena plays as it does on its own: the waves drop in, the shop's
+// upgrades are on the player, and each kill's figures go into the record the arena panel chose.
+TEST_F(ArenaScenario, FromTheMapTheDesertArenaPlaysItsWavesIntoTheChosenRecord) {
+  open("Menu");
+  ASSERT_NE(ZRSaveData::instance, nullptr);
+  ZRSaveData::instance->saveValue(SaveKeys::KEY_ARENA_EXTRA_HP, 20);
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Arenas/DesertArena"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/ArenaInfoWindow/ButtonPlay"));
+  ASSERT_TRUE(runUntil(3, [&] { return eng().activeScene() && eng().activeScene()->name == kArena && player(); }));
+  ZRGameHandler* h = ZRGameHandler::instance;
+  ASSERT_TRUE(h->isInArena());
+  engine::Ref<ArenaInfo> record = h->currentArena;
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->arenaName, kArena);
+  EXPECT_EQ(record->gameObject(), h->gameObject()) << "the panel's copy on the game handler's object";
+  run(0.5);
+  EXPECT_EQ(waveShown(), "Wave 1");
+  auto* hp = get<Hitpoints>(player());
+  ASSERT_NE(hp, nullptr);
+  float maxHp = hp->maxHitpoints;
+  ASSERT_TRUE(fightUntil(30, [&] { return arena()->enemiesKilled >= 1; }));
+  EXPECT_EQ(record->currentKills, arena()->enemiesKilled);
+  EXPECT_EQ(record->cashEarned, 10 * arena()->enemiesKilled);
+  EXPECT_EQ(record->currenWave, 0);
+  // the same character opened on its own has 20 hitpoints fewer
+  openArena();
+  EXPECT_FLOAT_EQ(get<Hitpoints>(player())->maxHitpoints + 20, maxHp);
+}
