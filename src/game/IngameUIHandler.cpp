@@ -104,7 +104,7 @@ void IngameUIHandler::onObjectiveCompleted(Objective* obj) {
 }
 
 void IngameUIHandler::applyArenaGUIComplete() {
-  if (engine::Component* c = arenaGUIScript.get()) c->callOperation("applyCompleteInfos");
+  if (ArenaCompletedGUI* screen = arenaGUIScript.get()) screen->applyCompleteInfos();
 }
 
 void IngameUIHandler::LockPause() {

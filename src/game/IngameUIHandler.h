@@ -5,6 +5,7 @@
 // animations and the overlay's buttons call.
 #include <string>
 
+#include "arena/ArenaCompletedGUI.h"
 #include "combat/Death.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
@@ -24,7 +25,7 @@ class IngameUIHandler : public engine::Component {
   engine::Ref<engine::Text> textPickupTitle;
   engine::Ref<engine::Text> textPickupDesc;
   engine::Ref<engine::Text> textSideObjective;
-  engine::Ref<engine::Component> arenaGUIScript;   // the arena-complete screen's filler
+  engine::Ref<ArenaCompletedGUI> arenaGUIScript;   // the arena-complete screen's filler
   engine::Ref<engine::GameObject> arenaCanvas;      // the arena display
   engine::Ref<engine::GameObject> pauseGUIObjectives;  // the objective block of the pause menu
 

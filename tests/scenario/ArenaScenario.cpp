@@ -372,7 +372,13 @@ TEST_F(ArenaScenario, ThePlayersDeathEndsTheRun) {
   int reached = ZRGameHandler::instance->currentArena->currenWave;
   EXPECT_EQ(wave, "Wave " + std::to_string(reached + 1)) << "the record holds the last wave started";
   int killsNow = arena()->enemiesKilled;
-  run(10);
+  // the arena-complete screen reports the run
+  run(3);
+  EXPECT_EQ(textOf("/IngameAndPauseGUI(Clone)/ArenaCompleteCanvas/ArenaComplete/Box/WaveReached"),
+            "Wave reached: " + std::to_string(reached));
+  EXPECT_EQ(textOf("/IngameAndPauseGUI(Clone)/ArenaCompleteCanvas/ArenaComplete/Box/Kills"),
+            "Kills: " + std::to_string(killsNow));
+  run(7);
   EXPECT_EQ(waveShown(), wave) << "no wave starts after the death";
   EXPECT_EQ(arena()->enemiesKilled, killsNow);
 }
