@@ -1,8 +1,9 @@
 // The campaign as a player plays it, in one sitting on one save: the title screen of a fresh game, the
 // world map with the first three desert levels done, the Megagun Fort and its boss played from its node,
-// and then the jungle's first level, each opened from its node on the map, finished by a scripted player
-// and left through the level-complete screen's button, back to the map where the level's node shows its
-// stars and the next node has opened; the rifle is topped up in the shop before each level.
+// and then the jungle's four levels one after the other, each opened from its node on the map, finished
+// by a scripted player and left through the level-complete screen's button, back to the map where the
+// level's node shows its stars and the next node has opened, up to the Megarocket Man of Rocket Camp.
+// The rifle is topped up in the shop before each level.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -23,6 +24,8 @@
 #include "game/ZRGameHandler.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
+#include "paths/PathGenerator.h"
+#include "enemies/BossMegarocketman.h"
 #include "player/ZRCharacterMovement.h"
 #include "player/ZRPlayerController.h"
 #include "stats/Statistik.h"
@@ -56,7 +59,7 @@ constexpr Node kNodes[] = {{1, "Desert1", "Desert Outpost"}, {2, "Desert2", "Min
 }  // namespace
 
 // The run's seed rolls the power-ups on the levels' spots, one level after the other, and with them how
-// each level plays out; with this one the scripted player's routes come through both.
+// each level plays out; the scripted player comes through all five with most seeds, and with this one.
 constexpr uint64_t kSeed = 2;
 
 class CampaignScenario : public Scenario {
@@ -294,7 +297,7 @@ class CampaignScenario : public Scenario {
     float bestD = 7;
     auto consider = [&](engine::GameObject* o) {
       glm::vec2 d = position(o) - position(player());
-      if (low(o) && !rifleInHand()) return;  // the pistol's shots never come down onto it
+      if (low(o) && !rifleInHand()) return;  // the pistol's narrow spread hardly ever comes down onto it
       if (d.x > -0.5f && d.x < bestD && (reachUp < 0 || std::fabs(d.y) < reachUp) && hitpoints(o) > 0) {
         best = o;
         bestD = d.x;
@@ -308,7 +311,8 @@ class CampaignScenario : public Scenario {
     return best;
   }
   // Walks right to `x`, stopping to shoot whatever stands in the way; a target that takes no hurt from
-  // where the player stands is closed in on. Stops early when `stop` holds.
+  // where the player stands is closed in on (a low one is shot from farther off). Stops early when `stop`
+  // holds.
   bool fightThroughTo(float x, double seconds, float reachUp = 1.0f, const std::function<bool()>& stop = {},
                       const std::function<void()>& eachFrame = {}) {
     double until = now() + seconds;
@@ -319,8 +323,8 @@ class CampaignScenario : public Scenario {
       if (engine::GameObject* target = targetAhead(reachUp)) {
         axis("Horizontal", 0);
         // the shots pass over a crate or a barrel close in front: only the spread of the rifle's shots
-        // from near the end of their range comes down onto it
-        if (low(target) && position(target).x - px() < 7.5f) walkTo(position(target).x - 8.2f, 3, eachFrame);
+        // from five units or more comes down onto it
+        if (low(target) && position(target).x - px() < 4.5f) walkTo(position(target).x - 6.0f, 3, eachFrame);
         face(true);
         keepGoing();
         fire(true);
@@ -337,7 +341,7 @@ class CampaignScenario : public Scenario {
             fire(false);
             float dx = position(t.get()).x - px();
             if (low(t.get())) {
-              if (dx < 7.5f) walkTo(position(t.get()).x - 8.2f, 3, eachFrame);
+              if (dx < 4.5f) walkTo(position(t.get()).x - 6.0f, 3, eachFrame);
             } else {
               walkTo(dx > 1.3f ? std::min(position(t.get()).x - 1.1f, px() + 1.5f) : px() - 1.5f, 2, eachFrame);
             }
@@ -447,9 +451,83 @@ class CampaignScenario : public Scenario {
         << "the canopy;" << where();
     ASSERT_TRUE(runUntil(5, [&] { return stats().hostagesFreed >= 4; })) << "freed " << stats().hostagesFreed;
   }
+  // Supply Camp: the trail, the ridge, the camp, the lookout and the last stretch.
+  void playJungle2() {
+    auto done = [&] { return stats().cratesDestroyed >= 7; };
+    ASSERT_TRUE(fightThroughTo(99, 240, 1.0f, done)) << "the trail and the ridge;" << where();
+    if (done()) return;
+    ASSERT_TRUE(fightThroughTo(159, 240, 1.0f, done)) << "the camp;" << where();
+    if (done()) return;
+    ASSERT_TRUE(climb(160, 4)) << "up to the lookout";
+    ASSERT_TRUE(fightThroughTo(177.5f, 90, 1.0f, done)) << "the lookout;" << where();
+    ASSERT_TRUE(fightThroughTo(198, 120, 1.0f, done)) << "the last stretch;" << where();
+    ASSERT_TRUE(runUntil(3, done)) << "destroyed " << stats().cratesDestroyed;
+  }
+  // Smugglers' Mine: the near side, the minecart across the gorge, the far side's generators.
+  void playJungle3(const Finish& f) {
+    auto* track = get<PathTraveler>(find("/MinecartTrack"));
+    ASSERT_TRUE(movement() && track);
+    ASSERT_TRUE(fightThroughTo(57, 120, -1)) << "to the gorge;" << where();
+    axis("Horizontal", 1);
+    ASSERT_TRUE(runUntil(5, [&] { return movement()->isOnPath; })) << "walking into the cart boards it";
+    axis("Horizontal", 0);
+    ASSERT_TRUE(runUntil(30, [&] { return !movement()->isOnPath; })) << "the ride ends";
+    EXPECT_GT(px(), 110) << "across the gorge";
+    ASSERT_TRUE(fightThroughTo(197, 180, -1, [&] { return f.completions > 0; }))
+        << "the far side;" << where();
+  }
+  // Rocket Camp: through the camp's guards, then the Megarocket Man through every stage.
+  void playJungle4() {
+    engine::Ref<engine::GameObject> b = find("MegarocketRig/Megarocketman");
+    engine::Ref<engine::GameObject> rig = find("MegarocketRig");
+    auto* boss = get<BossMegarocketman>(b.get());
+    auto* hp = get<Hitpoints>(b.get());
+    ASSERT_TRUE(boss && hp && rig);
+    auto fireUntil = [&](double seconds, const std::function<bool()>& done) {
+      fire(true);
+      bool ok = runUntil(seconds, [&] {
+        keepGoing();
+        return done() || !player();
+      });
+      fire(false);
+      return ok && player();
+    };
+    float lastX = 0, lastHp = 0;
+    std::string hurtBy;
+    engine::ScopedConnection hc = get<Hitpoints>(player())->HitEvent.connect([&](Hitpoints*, const HitpointsEventArgs& a) {
+      engine::GameObject* src = a.source.get();
+      hurtBy += (src ? src->name() : std::string("?")) + "@" + std::to_string(int(lastX)) + " ";
+    });
+    ASSERT_TRUE(fightThroughTo(78, 150, -1, {}, [&] {
+      if (player()) {
+        lastX = px();
+        lastHp = hitpoints(player());
+      }
+    })) << "through the camp; last at " << lastX << " with " << lastHp << " hurt by " << hurtBy << " at " << now();
+    EXPECT_FALSE(barShown()) << "27 units off the boss";
+    ASSERT_TRUE(walkTo(98.5f));
+    EXPECT_TRUE(barShown());
+    EXPECT_EQ(barName(), "Megarocketman");
+    face(true);
+    ASSERT_TRUE(fireUntil(60, [&] { return boss->phase >= 2; })) << "he takes off; he has " << hp->hitpoints;
+    ASSERT_TRUE(runUntil(5, [&] { return rig->transform().position().y > 11; }));
+    ASSERT_TRUE(walkTo(112, 10));
+    ASSERT_TRUE(runUntil(20, [&] { return boss->phase >= 3; })) << "the first chase ends";
+    ASSERT_TRUE(runUntil(8, [&] { return !hp->invincible && std::fabs(position(b.get()).y - 3) < 0.1f; }));
+    face(true);
+    ASSERT_TRUE(fireUntil(60, [&] { return !find("ReinforcedWall"); })) << "he breaks his wall; he has "
+                                                                        << hp->hitpoints;
+    ASSERT_TRUE(walkTo(247, 40));
+    ASSERT_TRUE(runUntil(20, [&] { return boss->phase >= 4; })) << "the second chase ends";
+    ASSERT_TRUE(runUntil(8, [&] { return std::fabs(position(b.get()).y - 3) < 0.1f; }));
+    face(false);
+    ASSERT_TRUE(fireUntil(60, [&] { return !b; })) << "the boss has " << (b ? hp->hitpoints : 0) << " left";
+    EXPECT_EQ(stats().bossesKilled, 1);
+    EXPECT_FALSE(barShown()) << "the bar goes with the boss";
+  }
 };
 
-TEST_F(CampaignScenario, FromAFreshSaveTheDesertsBossAndThenTheJunglesFirstLevelArePlayedFromTheMap) {
+TEST_F(CampaignScenario, FromAFreshSaveTheDesertsBossAndTheFourJungleLevelsArePlayedInOrderFromTheMap) {
   open("Menu", kSeed);
   run(0.2);
   ASSERT_TRUE(shown("/TitleScreen/ButtonPlay")) << "the game opens on the title screen";
@@ -471,6 +549,9 @@ TEST_F(CampaignScenario, FromAFreshSaveTheDesertsBossAndThenTheJunglesFirstLevel
   const Level levels[] = {
       {kNodes[3], "Kill the boss", [&](const Finish&) { playDesert4(); }},
       {kNodes[4], "Free all Hostages.", [&](const Finish&) { playJungle1(); }},
+      {kNodes[5], "Destroy all crates.", [&](const Finish&) { playJungle2(); }},
+      {kNodes[6], "Destroy all oil generators.", [&](const Finish& f) { playJungle3(f); }},
+      {kNodes[7], "Kill the boss", [&](const Finish&) { playJungle4(); }},
   };
   for (const Level& l : levels) {
     SCOPED_TRACE(l.node.scene);
@@ -487,9 +568,15 @@ TEST_F(CampaignScenario, FromAFreshSaveTheDesertsBossAndThenTheJunglesFirstLevel
     ASSERT_TRUE(player()) << "the scripted player lived through " << l.node.scene;
     stars += continueFromTheCompleteScreen(l.node, f, cashAtStart);
     if (HasFatalFailure()) return;
-    expectTheMapOpenUpTo(l.node.id + 1, stars);
+    if (l.node.id < 8) {
+      expectTheMapOpenUpTo(l.node.id + 1, stars);
+    } else {
+      // the whole map is done: every node green with its stars
+      for (const Node& n : kNodes) EXPECT_TRUE(green(nodeColour(n.id))) << n.scene;
+      EXPECT_EQ(textOf("/LevelSelect/StarCounter"), std::to_string(stars) + "/" + std::to_string(mapStarTotal()));
+    }
   }
   EXPECT_TRUE(ZRSaveData::instance->getValue<bool>(SaveKeys::KEY_HARDMODE_UNLOCKED, false))
       << "the Megagun Fort opened hard mode";
-  EXPECT_EQ(stats().totalLevelsCompleted(), 2);
+  EXPECT_EQ(stats().totalLevelsCompleted(), 5);
 }
