@@ -112,7 +112,6 @@ class Arena : public engine::Component {
 
   engine::ScopedConnection playerSpawnedConnection_;
   engine::ScopedConnection playerDeathConnection_;
-  std::vector<engine::ScopedConnection> enemyDeaths_;
   bool upgradesApplied_ = false;
   bool runEnded_ = false;
   bool pickupPhase_ = false;

@@ -195,6 +195,7 @@ TEST_F(ArenaScenario, AScriptedRunPlaysTheDesignersWavesInOrderByParachuteAndHel
   })) << "the fourth wave was not cleared: " << waveShown() << ", " << arena()->enemiesLeft << " left";
   EXPECT_EQ(waveShown(), "Wave 4");
   EXPECT_TRUE(sawHelicopter);
+  EXPECT_TRUE(runUntil(8, [&] { return !helicopterShown(); })) << "the helicopter flies off and is gone";
 
   for (int w = 0; w < 4; ++w) {
     std::vector<Arrival> got = arrivalsInWave(w + 1);

@@ -219,3 +219,36 @@ TEST_F(ArenaWaves, ATakenOfferThatIsNotRepeatableIsNeverOfferedAgainTheOthersAre
   EXPECT_EQ(a->lastTmpId, other);
   EXPECT_EQ(b->spawnedPickup.get(), nullptr);
 }
+
+TEST_F(ArenaWaves, TheTenthWaveShowsTheBannerFadingInHoldingAndFadingOut) {
+  makeArena(12);
+  engine::GameObject* display = eng->createObject("ArenaCanvas");
+  auto* canvas = display->addComponent<ArenaCanvas>();
+  for (const char* name : {"Wave", "Kills", "MoreHP"}) {
+    engine::GameObject* o = eng->createObject(name);
+    o->setParent(display);
+    auto* t = o->addComponent<engine::Text>();
+    if (std::string(name) == "Wave") canvas->waveText = t;
+    if (std::string(name) == "Kills") canvas->killsText = t;
+    if (std::string(name) == "MoreHP") canvas->moreHPText = t;
+  }
+  frames();
+  EXPECT_EQ(canvas->waveText->text, "Wave 1");
+  EXPECT_EQ(canvas->killsText->text, "Kills: 0");
+  EXPECT_FALSE(canvas->moreHPText->gameObject()->activeSelf());
+  arena->arenaCanvasScript = canvas;
+  clearWave(9);
+  EXPECT_EQ(canvas->killsText->text, "Kills: 1");
+  engine::Text* banner = canvas->moreHPText.get();
+  EXPECT_TRUE(banner->gameObject()->activeSelf());
+  frames(15);  // a quarter of a second: opacity 2 a second
+  EXPECT_NEAR(banner->color.a, 0.5f, 0.05f);
+  frames(60);
+  EXPECT_FLOAT_EQ(banner->color.a, 1) << "held";
+  frames(90);
+  EXPECT_LT(banner->color.a, 1) << "fading out after 2 s at full";
+  frames(60);
+  EXPECT_FALSE(banner->gameObject()->activeSelf());
+  // the wave counter shows the new wave when its 2 s are over
+  EXPECT_EQ(canvas->waveText->text, "Wave 11");
+}
