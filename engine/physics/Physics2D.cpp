@@ -19,8 +19,11 @@ PhysicsMaterial2D defaultMat;
 
 Collider2D* colliderOf(b2Fixture* f) { return f ? reinterpret_cast<Collider2D*>(f->GetUserData().pointer) : nullptr; }
 
+// The layer first: most candidates of a query (the projectiles' shapes among them) fail on it, and it is
+// cheaper than the active test.
 bool queryable(Collider2D* c, LayerMask mask) {
-  return c && c->isActiveAndEnabled() && mask.contains(c->gameObject()->layer());
+  GameObject* o = c ? c->gameObject() : nullptr;
+  return o && mask.contains(o->layer()) && c->isActiveAndEnabled();
 }
 
 // A list kept from step to step so a steady step allocates nothing. Borrowing takes its storage for the

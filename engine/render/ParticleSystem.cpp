@@ -13,6 +13,24 @@
 
 namespace engine {
 
+namespace {
+// Plain comparisons: this runs for every live particle of every frame.
+void addToBounds(RenderBounds& b, const Particle& p) {
+  float h = p.size * 0.5f;
+  float x0 = p.position.x - h, y0 = p.position.y - h, x1 = p.position.x + h, y1 = p.position.y + h;
+  if (b.empty) {
+    b.min = {x0, y0};
+    b.max = {x1, y1};
+    b.empty = false;
+    return;
+  }
+  if (x0 < b.min.x) b.min.x = x0;
+  if (y0 < b.min.y) b.min.y = y0;
+  if (x1 > b.max.x) b.max.x = x1;
+  if (y1 > b.max.y) b.max.y = y1;
+}
+}  // namespace
+
 int ParticleBurst::drawCount() const {
   if (maxCount <= minCount) return std::max(0, minCount);
   return std::max(0, Random::range(minCount, maxCount + 1));
@@ -34,7 +52,7 @@ void ParticleSystem::play() {
 void ParticleSystem::stop() {
   playing_ = false;
   emitting_ = false;
-  particles_.clear();
+  clear();
 }
 
 void ParticleSystem::stopEmitting() { emitting_ = false; }
@@ -60,6 +78,7 @@ void ParticleSystem::spawn(float rotation) {
   p.color = startColor;
   p.lifetime = p.startLifetime = std::max(1e-4f, startLifetime);
   particles_.push_back(p);
+  addToBounds(bounds_, p);
 }
 
 void ParticleSystem::update() { simulate(Time::deltaTime()); }
@@ -93,6 +112,7 @@ void ParticleSystem::simulate(float dt) {
     }
   }
   glm::vec2 g = Physics2D::gravity() * gravityModifier;
+  RenderBounds live;
   for (auto& p : particles_) {
     p.lifetime -= dt;
     if (p.lifetime <= 0) continue;
@@ -113,19 +133,11 @@ void ParticleSystem::simulate(float dt) {
       }
     }
     p.position = next;
+    addToBounds(live, p);
   }
+  bounds_ = live;
   std::erase_if(particles_, [](const Particle& p) { return p.lifetime <= 0; });
   if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
-}
-
-RenderBounds ParticleSystem::bounds() const {
-  RenderBounds b;
-  for (auto& p : particles_) {
-    float h = p.size * 0.5f;
-    b.add(p.position - glm::vec2(h));
-    b.add(p.position + glm::vec2(h));
-  }
-  return b;
 }
 
 }  // namespace engine

@@ -97,7 +97,10 @@ class ParticleSystem : public Renderer {
   void stopEmitting();  // stops emitting; live particles run out their lifetime
   void emit(int count);
   void emit(int count, float startRotationRadians);
-  void clear() { particles_.clear(); }
+  void clear() {
+    particles_.clear();
+    bounds_ = {};
+  }
   bool isPlaying() const { return playing_; }
   bool isEmitting() const { return emitting_; }
   bool isAlive() const { return playing_ || !particles_.empty(); }
@@ -107,12 +110,14 @@ class ParticleSystem : public Renderer {
 
   void start() override;
   void update() override;
-  RenderBounds bounds() const override;
+  // Kept as the particles move, so that asking (every frame, for the view) costs nothing.
+  RenderBounds bounds() const override { return bounds_; }
 
  private:
   void spawn(float rotation);
   void simulate(float dt);
   std::vector<Particle> particles_;
+  RenderBounds bounds_;  // of the live particles
   bool playing_ = false;
   bool emitting_ = false;
   float time_ = 0;        // in the current cycle
