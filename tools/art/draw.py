@@ -21,6 +21,7 @@ import draw_characters  # noqa: E402
 import draw_items  # noqa: E402
 import draw_jungle  # noqa: E402
 import draw_pickups  # noqa: E402
+import draw_quork_arena  # noqa: E402
 import draw_world  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "svg")
@@ -38,16 +39,17 @@ def sheets():
         "Desert": draw_world.desert(),
         "Jungle": draw_jungle.sheet(),
         "Arena": draw_arena.sheet(),
-        "Backgrounds": {**draw_world.backgrounds(), **draw_jungle.backgrounds()},
+        "Backgrounds": {**draw_world.backgrounds(), **draw_jungle.backgrounds(), **draw_quork_arena.backgrounds()},
         "UI": draw_items.ui(),
         "Pickups": draw_pickups.sheet(),
         "Bosses": draw_bosses.sheet(),
         "ArenaMenu": draw_arena_menu.sheet(),
+        "QuorkArena": draw_quork_arena.sheet(),
     }
 
 
 OWNED = ["Sandbox", "Player", "Weapons", "Enemies", "Props", "Effects", "Desert", "Jungle", "Backgrounds", "UI", "Pickups", "Bosses",
-         "ArenaMenu", "Arena"]
+         "ArenaMenu", "Arena", "QuorkArena"]
 
 
 def main():
