@@ -1,0 +1,284 @@
+// The arenas as the map offers them: the arena window with its record and milestones, the Quork Arena
+// locked until the Desert Arena's third wave, the end of a run on the arena-complete screen with the best
+// wave stored under its key and each milestone paid once, one "you unlocked" screen after another; both
+// arenas started from the map.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Scenario.h"
+#include "arena/Arena.h"
+#include "arena/ArenaInfo.h"
+#include "combat/Death.h"
+#include "combat/Weapon.h"
+#include "engine/animation/Animator.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Graphic.h"
+#include "game/ZRGameHandler.h"
+#include "persistence/SaveKeys.h"
+#include "persistence/ZRSaveData.h"
+#include "player/ZRCharacterController.h"
+
+namespace {
+
+constexpr const char* kArenas = "/LevelSelect/Worldmap/Content/Arenas";
+constexpr const char* kPanel = "/LevelSelect/ArenaInfoWindow";
+constexpr const char* kOverlay = "/IngameAndPauseGUI(Clone)";
+constexpr const char* kComplete = "/IngameAndPauseGUI(Clone)/ArenaCompleteCanvas/ArenaComplete";
+constexpr const char* kUnlocked = "/IngameAndPauseGUI(Clone)/ArenaCompleteCanvas/YouUnlocked";
+constexpr const char* kDisplay = "/IngameAndPauseGUI(Clone)/ArenaCanvas";
+constexpr const char* kBestDesert = "arenaDesert Arena_maxWave";
+constexpr const char* kQuorkFlag = "quorkArenaUnlocked";
+
+bool isColour(const engine::Color& c, float r, float g, float b) {
+  return std::abs(c.r - r) < 0.01f && std::abs(c.g - g) < 0.01f && std::abs(c.b - b) < 0.01f;
+}
+
+}  // namespace
+
+class ArenaMenuScenario : public Scenario {
+ protected:
+  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
+  bool shown(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string textOf(const std::string& path) {
+    auto* t = get<engine::Text>(find(path));
+    return t ? t->text : std::string("<no text>");
+  }
+  ZRSaveData& save() { return *ZRSaveData::instance; }
+  // With QUORK_SCENARIO_SHOTS set, what the player sees now goes to that folder as NAME.png.
+  void shot(const std::string& name) {
+    const char* dir = std::getenv("QUORK_SCENARIO_SHOTS");
+    if (!dir) return;
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
+    rs.draw();
+    rs.backend().savePng((std::filesystem::path(dir) / (name + ".png")).string());
+  }
+
+  // The title screen's Play, to the world map; the arena upgrades as bought in the shop, so that the
+  // scripted player lives through the waves it fights.
+  void openMap(bool keepData = false) {
+    open("Menu", 1, "", keepData);
+    run(0.2);
+    if (!keepData) {
+      save().saveValue(std::string(SaveKeys::KEY_ARENA_EXTRA_HP), 30);
+      save().saveValue(std::string(SaveKeys::KEY_ARENA_DAMAGE_MULT), 20);
+    }
+    ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+    run(0.3);
+  }
+  void openPanel(const std::string& node) {
+    ASSERT_TRUE(click(std::string(kArenas) + "/" + node));
+    run(0.3);
+    ASSERT_TRUE(shown(kPanel));
+  }
+  void play(const std::string& arena) {
+    ASSERT_TRUE(click(std::string(kPanel) + "/ButtonPlay"));
+    ASSERT_TRUE(runUntil(3, [&] { return sceneName() == arena; })) << arena << " did not open";
+    run(0.5);
+  }
+  engine::Color nodeTint(const std::string& node) {
+    auto* img = get<engine::Image>(find(std::string(kArenas) + "/" + node + "/Image"));
+    return img ? img->color : engine::Color::rgba(0, 0, 0, 0);
+  }
+  std::string waveShown() { return textOf(std::string(kDisplay) + "/Wave"); }
+  int cash() { return SaveKeys::getCash(); }
+
+  // ---- fighting, as a player does: turn to the nearest enemy on the ground and hold the trigger ----
+  void keepAGunLoaded() {
+    auto* c = get<ZRCharacterController>(player());
+    if (Weapon* w = c ? c->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
+      tap("SwitchWeapon", 0.05);
+      run(0.8);
+    }
+  }
+  engine::GameObject* nearestEnemy() {
+    engine::GameObject* best = nullptr;
+    float bestD = 1e9f;
+    for (engine::GameObject* e : eng().findGameObjectsWithTag("Enemy")) {
+      auto* d = get<Death>(e);
+      if (hitpoints(e) <= 0 || (d && d->isDead()) || position(e).y > 4.0f) continue;
+      float dist = std::fabs(position(e).x - px());
+      if (dist < bestD) bestD = dist, best = e;
+    }
+    return best;
+  }
+  template <class F>
+  bool fightUntil(double seconds, F done) {
+    double until = now() + seconds;
+    while (now() < until) {
+      if (done()) break;
+      if (!player()) return false;
+      if (engine::GameObject* target = nearestEnemy()) {
+        float dx = position(target).x - px();
+        if (std::fabs(dx) > 6) {
+          release("Fire1");
+          walkTo(position(target).x - (dx > 0 ? 4.5f : -4.5f), 1.0);
+          continue;
+        }
+        auto* c = get<ZRCharacterController>(player());
+        bool right = dx > 0;
+        if (c && c->left == right) face(right);
+        keepAGunLoaded();
+        hold("Fire1");
+        hold("Jump", position(target).y > 1.5f);
+        frames(6);
+        release("Jump");
+      } else {
+        release("Fire1");
+        frames(6);
+      }
+    }
+    release("Fire1");
+    return done();
+  }
+  // Fights until the display shows `wave` (from 1).
+  void fightToWave(int wave) {
+    ASSERT_TRUE(fightUntil(240, [&] { return waveShown() == "Wave " + std::to_string(wave); }))
+        << "the run did not get to wave " << wave << ": " << waveShown();
+  }
+  // The pause menu's Quit: a living player dies first, and the run ends as at any death.
+  void quitThroughThePauseMenu() {
+    tap("Pause", 0.05);
+    run(0.3);
+    ASSERT_TRUE(shown(std::string(kOverlay) + "/PauseCanvas/PauseMenu"));
+    ASSERT_TRUE(click(std::string(kOverlay) + "/PauseCanvas/PauseMenu/PauseBox/Panel/ButtonQuit"));
+  }
+  void waitForTheCompleteScreen() {
+    ASSERT_TRUE(runUntil(4, [&] { return shown(kComplete); })) << "no arena-complete screen";
+    run(0.3);
+  }
+  // Presses OK on each "you unlocked" screen and returns what they named, in order, with the cash
+  // the wallet held while each was shown.
+  std::vector<std::pair<std::string, int>> clickThroughUnlocks() {
+    std::vector<std::pair<std::string, int>> out;
+    for (int i = 0; i < 5 && runUntil(0.5, [&] { return shown(kUnlocked); }); ++i) {
+      out.emplace_back(textOf(std::string(kUnlocked) + "/Box/ItemName"), cash());
+      if (i == 0) shot("arena_you_unlocked");
+      EXPECT_TRUE(click(std::string(kUnlocked) + "/Box/ButtonOk"));
+      run(0.2);
+    }
+    return out;
+  }
+  void continueToTheMap() {
+    ASSERT_TRUE(click(std::string(kComplete) + "/Box/ButtonContinue"));
+    ASSERT_TRUE(runUntil(3, [&] { return sceneName() == "Menu" && shown("/LevelSelect"); })) << "not back on the map";
+    run(0.3);
+  }
+};
+
+// On a new save the Quork Arena's node is red with a lock and its window has no Play; the Desert Arena
+// opens. A run there that gets to the fourth wave (index 3) pays the milestone that opens the Quork
+// Arena; back on the map its node is open and its Play starts it, in its own scene.
+TEST_F(ArenaMenuScenario, TheQuorkArenaOpensWithTheDesertArenasThirdWaveAndBothStartFromTheMap) {
+  openMap();
+  EXPECT_TRUE(isColour(nodeTint("QuorkArena"), 1, 0, 0)) << "locked: red";
+  EXPECT_TRUE(shown(std::string(kArenas) + "/QuorkArena/Lock"));
+  EXPECT_TRUE(isColour(nodeTint("DesertArena"), 1, 0.922f, 0.016f)) << "open, never played: yellow";
+  shot("arena_map_locked");
+  openPanel("QuorkArena");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/ArenaName"), "Quork Arena");
+  EXPECT_FALSE(shown(std::string(kPanel) + "/ButtonPlay")) << "a locked arena cannot be started";
+  EXPECT_FALSE(click(std::string(kPanel) + "/ButtonPlay"));
+  EXPECT_TRUE(shown(std::string(kPanel) + "/LockedMessage"));
+  EXPECT_EQ(textOf(std::string(kPanel) + "/LockedMessage"), "Reach wave 3 in the Desert Arena to unlock this arena.");
+  shot("arena_panel_locked");
+  ASSERT_TRUE(click(std::string(kPanel) + "/ButtonClose"));
+  run(0.2);
+  EXPECT_FALSE(shown(kPanel));
+  EXPECT_FALSE(ZRGameHandler::instance->currentArena) << "closing the window drops the chosen record";
+
+  openPanel("DesertArena");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/MaxWave"), "Wave Record: 0");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/Milestone2/Wave"), "Wave 3");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/Milestone2/Desc"), "The Quork Arena");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/Milestone2/State"), "Not unlocked");
+  shot("arena_panel_desert");
+  play("Desert Arena");
+  EXPECT_EQ(ZRGameHandler::instance->levelType, ZRGameHandler::LEVELTYPE::ARENA);
+  fightToWave(4);
+  quitThroughThePauseMenu();
+  waitForTheCompleteScreen();
+  auto unlocks = clickThroughUnlocks();
+  ASSERT_EQ(unlocks.size(), 2u);
+  EXPECT_EQ(unlocks[1].first, "The Quork Arena");
+  EXPECT_TRUE(save().getValue<bool>(kQuorkFlag));
+  continueToTheMap();
+
+  EXPECT_TRUE(isColour(nodeTint("QuorkArena"), 1, 0.922f, 0.016f)) << "open now: yellow";
+  EXPECT_FALSE(shown(std::string(kArenas) + "/QuorkArena/Lock"));
+  EXPECT_TRUE(isColour(nodeTint("DesertArena"), 0, 1, 0)) << "played: green";
+  shot("arena_map_open");
+  openPanel("QuorkArena");
+  EXPECT_FALSE(shown(std::string(kPanel) + "/LockedMessage"));
+  play("Quork Arena");
+  EXPECT_EQ(ZRGameHandler::instance->currentArena->arenaName, "Quork Arena");
+  EXPECT_EQ(ZRGameHandler::instance->levelType, ZRGameHandler::LEVELTYPE::ARENA);
+  ASSERT_TRUE(runUntil(3, [&] { return waveShown() == "Wave 1"; }));
+  ASSERT_TRUE(runUntil(8, [&] { return !eng().findGameObjectsWithTag("Enemy").empty(); })) << "no enemy came";
+  shot("quork_arena_wave1");
+}
+
+// The run's end on the arena-complete screen: the wave reached against the old record, the kills and
+// the cash; the new best under "arena" + name + "_maxWave"; the milestones the run passed paid one
+// after another, each with its screen. A second run to the same wave pays nothing; a run that dies at
+// once keeps the record.
+TEST_F(ArenaMenuScenario, TheEndOfARunStoresTheBestWaveAndPaysEachMilestoneOnce) {
+  openMap();
+  openPanel("DesertArena");
+  play("Desert Arena");
+  fightToWave(4);
+  int kills = ZRGameHandler::instance->currentArena->currentKills;
+  int earned = ZRGameHandler::instance->currentArena->cashEarned;
+  EXPECT_GT(kills, 0);
+  int before = cash();
+  quitThroughThePauseMenu();
+  waitForTheCompleteScreen();
+  shot("arena_complete_first");
+  EXPECT_EQ(textOf(std::string(kComplete) + "/Box/WaveReached"), "Wave reached: 3");
+  EXPECT_EQ(textOf(std::string(kComplete) + "/Box/OldRecord"), "Old record: 0");
+  EXPECT_EQ(textOf(std::string(kComplete) + "/Box/Kills"), "Kills: " + std::to_string(kills));
+  EXPECT_EQ(textOf(std::string(kComplete) + "/Box/CashEarned"), "Cash Earned: " + std::to_string(earned) + "$");
+  EXPECT_EQ(save().getValue<int>(kBestDesert), 3);
+  auto unlocks = clickThroughUnlocks();
+  ASSERT_EQ(unlocks.size(), 2u) << "wave 2 and wave 3 were reached for the first time";
+  EXPECT_EQ(unlocks[0].first, "250$ cash");
+  EXPECT_EQ(unlocks[0].second, before + 250) << "paid as its screen shows";
+  EXPECT_EQ(unlocks[1].first, "The Quork Arena");
+  EXPECT_EQ(cash(), before + 250) << "the flag milestone pays no money";
+  continueToTheMap();
+  openPanel("DesertArena");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/MaxWave"), "Wave Record: 3");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/Milestone1/State"), "Claimed!");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/Milestone2/State"), "Claimed!");
+  EXPECT_EQ(textOf(std::string(kPanel) + "/Milestone3/State"), "Not unlocked");
+  shot("arena_panel_claimed");
+
+  // the same wave again: the record stands, nothing is paid
+  play("Desert Arena");
+  fightToWave(4);
+  before = cash();
+  quitThroughThePauseMenu();
+  waitForTheCompleteScreen();
+  EXPECT_EQ(textOf(std::string(kComplete) + "/Box/WaveReached"), "Wave reached: 3");
+  EXPECT_EQ(textOf(std::string(kComplete) + "/Box/OldRecord"), "Old record: 3");
+  EXPECT_TRUE(clickThroughUnlocks().empty()) << "a milestone is paid once";
+  EXPECT_EQ(cash(), before);
+  EXPECT_EQ(save().getValue<int>(kBestDesert), 3);
+  continueToTheMap();
+
+  // a player who only stands there dies in the first wave: the complete screen comes all the same
+  save().saveValue(std::string(SaveKeys::KEY_ARENA_EXTRA_HP), 0);
+  openPanel("DesertArena");
+  play("Desert Arena");
+  engine::Ref<engine::GameObject> p = player();
+  ASSERT_TRUE(runUntil(120, [&] { return !p || hitpoints(p.get()) <= 0; })) << "the enemies never killed the player";
+  EXPECT_EQ(get<engine::Animator>(find(kOverlay))->currentStateName(), "DeathArena");
+  waitForTheCompleteScreen();
+  EXPECT_EQ(textOf(std::string(kComplete) + "/Box/OldRecord"), "Old record: 3");
+  EXPECT_TRUE(clickThroughUnlocks().empty());
+  EXPECT_EQ(save().getValue<int>(kBestDesert), 3) << "a worse run keeps the record";
+  shot("arena_complete_death");
+}
