@@ -1,10 +1,14 @@
 // What playing the levels in a window showed, kept as scenario runs: the top of the display holds every
-// heart of a player who bought all the health there is, clear of the ammunition counter.
+// heart of a player who bought all the health there is, clear of the ammunition counter; the objectives'
+// arrows keep off the player's body.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Scenario.h"
+#include "engine/render/Renderers.h"
 #include "engine/ui/Canvas.h"
+#include "game/LastObjectiveIndicator.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
 
@@ -51,4 +55,57 @@ TEST_F(Scenario, EveryHeartOfAPlayerWithAllTheHealthShowsClearOfTheAmmunitionCou
                                     << name << " at " << r.x << ".." << r.x + r.width;
     }
   }
+}
+
+// The arrows that point at the last targets of the objectives stay off the player's body and point the
+// way to their targets: in the Megagun Fort, once the first enemy falls, one points at the nearest enemy
+// and one at the nearest oil barrel, while the player walks on and back.
+TEST_F(Scenario, TheObjectiveArrowsPointAtTheirTargetsWithoutCoveringThePlayer) {
+  open("Menu", 3);
+  for (const char* done : {"Desert1", "Desert2", "Desert3"})
+    ZRSaveData::instance->saveValue(std::string("lvl") + done + "_stars", 1);
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.3);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level4"));
+  run(0.3);
+  ASSERT_TRUE(click("/LevelSelect/LevelInfoWindow/ButtonPlay"));
+  run(1.0);
+  ASSERT_NE(player(), nullptr) << "in the Megagun Fort";
+  auto pointers = [&] {
+    std::vector<LastObjectiveIndicator*> out;
+    for (engine::GameObject* o : eng().allObjects(false))
+      if (auto* p = o->getComponent<LastObjectiveIndicator>(); p && p->goal && p->sprRend &&
+                                                              p->sprRend->gameObject()->activeInHierarchy())
+        out.push_back(p);
+    return out;
+  };
+  hold("Fire1");
+  walkTo(20, 20);
+  ASSERT_TRUE(runUntil(20, [&] { return pointers().size() >= 2; })) << "an arrow for the enemies and one for the barrels";
+  release("Fire1");
+  int checked = 0;
+  auto check = [&] {
+    if (!player()) return;
+    glm::vec2 p = position(player());
+    for (LastObjectiveIndicator* pointer : pointers()) {
+      engine::RenderBounds b = pointer->sprRend->bounds();
+      if (b.empty) continue;
+      // the body: 0.9 wide, 1.9 tall, standing on its origin
+      bool covers = b.min.x < p.x + 0.45f && b.max.x > p.x - 0.45f && b.min.y < p.y + 1.9f && b.max.y > p.y;
+      EXPECT_FALSE(covers) << "the arrow " << b.min.x << ".." << b.max.x << " x " << b.min.y << ".." << b.max.y
+                           << " lies on the player at " << p.x << "," << p.y;
+      float goalX = position(pointer->goal.get()).x, mid = (b.min.x + b.max.x) / 2;
+      if (std::fabs(goalX - p.x) < 1.5f) continue;
+      EXPECT_EQ(mid > p.x, goalX > p.x) << "the arrow points towards " << pointer->goal->name();
+      ++checked;
+    }
+  };
+  // on to the barrel, pushing it along, and back to the start
+  walkTo(px() + 14, 10, check);
+  walkTo(4, 15, check);
+  run(0.5);
+  check();
+  EXPECT_GT(checked, 30);
+
 }
