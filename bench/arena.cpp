@@ -193,21 +193,22 @@ void BM_ArenaStressFrame(benchmark::State& state) {
     for (auto* ps : o->getComponents<ParticleSystem>()) {
       ++systems;
       particles += ps->particleCount();
-      if (std::getenv("QUORK_BENCH_LIST") && ps->particleCount() > 50) std::printf("%s %d\n", o->path().c_str(), ps->particleCount());
     }
   state.counters["particle_systems"] = double(systems);
   state.counters["particles"] = double(particles);
 }
 BENCHMARK(BM_ArenaStressFrame)->Unit(benchmark::kMillisecond);
 
-// The nearest living enemy that is not falling from the sky, or null.
+// The nearest living enemy on the floor, else the nearest one up on a deck or on another's head; none
+// that is still falling from the sky.
 GameObject* nearestEnemy(Engine& e, float px) {
   GameObject* best = nullptr;
   float bestD = 1e9f;
   for (GameObject* o : e.findGameObjectsWithTag("Enemy")) {
     auto* hp = o->getComponent<Hitpoints>();
-    if (!hp || hp->hitpoints <= 0 || o->transform().position().y > 4) continue;
-    float d = std::fabs(o->transform().position().x - px);
+    float y = o->transform().position().y;
+    if (!hp || hp->hitpoints <= 0 || y > 4) continue;
+    float d = std::fabs(o->transform().position().x - px) + (y > 1 ? 100.0f : 0.0f);
     if (d < bestD) bestD = d, best = o;
   }
   return best;
@@ -229,7 +230,7 @@ void drive(Run& run, GameObject* p, Arena* arena) {
     bool wantLeft = dx < 0;
     bool above = tp.y > 1.5f;
     if (above && std::fabs(dx) < 1.5f) axis = wantLeft ? 1.0f : -1.0f;  // from under one on its head, step away
-    else if (std::fabs(dx) > 5) axis = wantLeft ? -1.0f : 1.0f;
+    else if (std::fabs(dx) > 5 || (!above && p->transform().position().y > 1.2f)) axis = wantLeft ? -1.0f : 1.0f;  // near, and off a deck
     else if (c && c->left != wantLeft) axis = wantLeft ? -1.0f : 1.0f;
     jump = above && std::fabs(dx) >= 1.5f;
   }
@@ -250,7 +251,7 @@ void BM_ArenaLongRun(benchmark::State& state) {
     double firstMs = 0, lastMs = 0;
     long firstLive = 0, lastLive = 0, firstObjects = 0, lastObjects = 0;
     long steadyFrames = 0, steadyAllocations = 0;
-    double maxFirstEnemies = 0, sumFirstEnemies = 0, sumLastEnemies = 0;
+    double maxFirstEnemies = 0, sumFirstEnemies = 0, sumLastEnemies = 0, minuteMs = 0, minuteEnemies = 0;
     auto serialNow = [] { return Object().serial(); };
     for (long f = 0; f < frames; ++f) {
       if (GameObject* p = run.player()) drive(run, p, arena);
@@ -276,22 +277,22 @@ void BM_ArenaLongRun(benchmark::State& state) {
         lastMs += ms;
         sumLastEnemies += enemies;
       }
-      if (std::getenv("QUORK_BENCH_LIST") && f % (5 * minute) == 0)
-        std::printf("minute %ld: heap %.2f MB, %zu objects, wave %d\n", f / minute, double(liveBytes.load()) / 1e6,
-                    run.e().allObjects(true).size(), arena ? arena->currentWave : -1);
+      minuteMs += ms;
+      minuteEnemies += enemies;
+      if ((f + 1) % minute == 0) {
+        long m = (f + 1) / minute;
+        if (m == 1 || m % 5 == 0)
+          std::printf("minute %2ld: %.4f ms a frame, %4.1f enemies, wave %3d, heap %.2f MB, %zu objects\n", m,
+                      minuteMs / double(minute), minuteEnemies / double(minute), arena ? arena->currentWave : -1,
+                      double(liveBytes.load()) / 1e6, run.e().allObjects(true).size());
+        minuteMs = minuteEnemies = 0;
+      }
       if (f == minute - 1) {
         firstLive = liveBytes.load();
         firstObjects = long(run.e().allObjects(true).size());
       }
     }
     lastLive = liveBytes.load();
-    if (std::getenv("QUORK_BENCH_LIST")) {
-      for (GameObject* o : run.e().findGameObjectsWithTag("Enemy"))
-        std::printf("enemy %s at %.1f %.1f hp %.1f\n", o->name().c_str(), o->transform().position().x,
-                    o->transform().position().y, o->getComponent<Hitpoints>() ? o->getComponent<Hitpoints>()->hitpoints : -1.0f);
-      if (GameObject* p = run.player()) std::printf("player at %.1f %.1f\n", p->transform().position().x, p->transform().position().y);
-      std::printf("log lines %zu, last: %s\n", Log::lines().size(), Log::lines().empty() ? "" : Log::lines().back().text.c_str());
-    }
     lastObjects = long(run.e().allObjects(true).size());
     firstMs /= double(minute);
     lastMs /= double(minute);
@@ -312,7 +313,7 @@ void BM_ArenaLongRun(benchmark::State& state) {
                 steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0);
   }
 }
-BENCHMARK(BM_ArenaLongRun)->Arg(30)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ArenaLongRun)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

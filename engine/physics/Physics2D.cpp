@@ -21,7 +21,7 @@ Collider2D* colliderOf(b2Fixture* f) { return f ? reinterpret_cast<Collider2D*>(
 
 // The layer first: most candidates of a query (the projectiles' shapes among them) fail on it, and it is
 // cheaper than the active test.
-bool queryable(Collider2D* c, LayerMask mask) {
+inline bool queryable(Collider2D* c, LayerMask mask) {
   GameObject* o = c ? c->gameObject() : nullptr;
   return o && mask.contains(o->layer()) && c->isActiveAndEnabled();
 }
