@@ -1,6 +1,6 @@
 // Faults met in the jungle levels, played as a player meets them: steering in the air out of a
 // standstill, on flat ground and at the top of a ladder; the knife men of Jungle2's hut coming out
-// facing the player.
+// facing the player; climbing out of a pool whose bank stands above the surface.
 #include <algorithm>
 #include <cmath>
 
@@ -103,6 +103,28 @@ TEST_F(FixesScenario, Jungle2TheHutsFirstKnifeManNoticesAPlayerWaitingOnEitherSi
     ASSERT_TRUE(runUntil(1, [&] { return knifeMan && (position(knifeMan.get()).x - door) * side > 0.5f; }))
         << "runs at the player";
   }
+}
+
+// Desert1's first pool lies half a unit below its banks. The player swims up from its bottom to the
+// surface and stays there holding jump, then swims along the surface to the right bank, holding
+// toward it: at the bank it hops out of the water and stands on the bank.
+TEST_F(FixesScenario, Desert1FromThePoolsSurfaceThePlayerHopsOutOntoABankAboveIt) {
+  constexpr float kBank = 52, kSurface = -0.5f;
+  openAt("Desert1", 43, -3);
+  get<Hitpoints>(player())->invincible = true;
+  ASSERT_LT(position(player()).y, kSurface - 1.9f) << "at the bottom, under water";
+  hold("Jump");
+  run(2.5);  // up to the surface, and swimming there
+  EXPECT_GT(position(player()).y, kSurface - 1.5f) << "at the surface";
+  EXPECT_LT(px(), kBank - 5) << "in the middle of the pool";
+  axis("Horizontal", 1);
+  bool out = runUntil(6, [&] { return px() > kBank + 0.3f && standing(); });
+  release("Jump");
+  axis("Horizontal", 0);
+  ASSERT_TRUE(out) << "out of the water; at " << px() << ", " << position(player()).y;
+  run(0.5);
+  EXPECT_NEAR(position(player()).y, 0, 0.1f) << "standing on the bank";
+  EXPECT_GT(px(), kBank);
 }
 
 }  // namespace

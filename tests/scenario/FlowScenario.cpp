@@ -187,6 +187,9 @@ TEST_F(FlowScenario, Desert1StartsFromTheMapWithTheLoadoutAndItsCompletionOpensT
   int completed = 0;
   auto c = ZRGameHandler::instance->onLevelCompleted.connect([&] { ++completed; });
   ASSERT_TRUE(runAndGunUntilTheHostageIsFree(150)) << "the scripted player reaches and frees the hostage";
+  // the run is over: what the enemies beyond the hostage still fire while the complete screen comes up
+  // spoils no objective after the count below
+  get<Hitpoints>(player())->invincible = true;
   EXPECT_EQ(completed, 1) << "freeing the hostage completes the level";
   EXPECT_TRUE(record->mainObjective->complete);
   int stars = record->currentStars();

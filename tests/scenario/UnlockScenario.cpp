@@ -546,8 +546,22 @@ TEST_F(HardmodeScenario, AtDifficultyTwoDesert1PaysMoreAndItsCompleteScreenShows
   hold("buttonRight");
   hold("buttonShoot");
   double nextHop = now() + 1.0;
+  engine::GameObject* cage = find("HostageCage");
+  ASSERT_NE(cage, nullptr);
+  const float cageX = position(cage).x;
+  bool atCage = false;
   bool freed = runUntil(150, [&] {
-    if (now() >= nextHop) {
+    if (!atCage && player() && px() > cageX - 4) {
+      // in front of the cage it stops hopping and shoots it open standing: shots fired in mid-hop
+      // pass over the cage
+      atCage = true;
+      release("buttonRight");
+      release("buttonJump");
+    }
+    if (atCage) {
+      // stays in front of the cage, however the fight pushes it about
+      hold("buttonRight", player() && px() < cageX - 3.5f);
+    } else if (now() >= nextHop) {
       hold("buttonJump", true);
       nextHop += 1.2;
     } else if (now() >= nextHop - 0.8) {
