@@ -237,12 +237,28 @@ class NewcomerScenario : public Scenario, public ::testing::WithParamInterface<D
   // `shootFrom`: the trigger is pulled from that x on, before it only at an enemy ahead.
   bool runRightTo(float x, double seconds, float shootFrom = -1e9f) {
     run_(true);
-    int stuck = 0, frame = 0;
+    int stuck = 0, frame = 0, backing = 0;
     bool ok = runUntil(seconds, [&] {
       engine::GameObject* p = player();
       if (!p) return false;
       auto* rb = get<engine::Rigidbody2D>(p);
+      if (backing > 0) {
+        // stuck for long (an enemy on its head, a barrel wedged in front): a few steps back, then on
+        if (--backing == 0) {
+          back_(false);
+          run_(true);
+        }
+        return at() >= x;
+      }
       stuck = rb && std::fabs(rb->velocity().x) < 0.5f ? stuck + 1 : 0;
+      if (stuck > 120) {
+        stuck = 0;
+        backing = 60;
+        jump(false);
+        run_(false);
+        back_(true);
+        return at() >= x;
+      }
       jump(stuck > 6 && stuck % 60 < 30);
       // what a jump does not clear (a barrel) is shot away
       fire((at() >= shootFrom || enemyAhead() || stuck > 20) && ++frame % 8 < 4);
