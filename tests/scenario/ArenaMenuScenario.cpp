@@ -2,9 +2,11 @@
 // locked until the Desert Arena's third wave, the end of a run on the arena-complete screen with the best
 // wave stored under its key and each milestone paid once, one "you unlocked" screen after another; both
 // arenas started from the map.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Scenario.h"
 #include "arena/Arena.h"
@@ -59,13 +61,13 @@ class ArenaMenuScenario : public Scenario {
 
   // The title screen's Play, to the world map; the arena upgrades as bought in the shop, so that the
   // scripted player lives through the waves it fights.
-  void openMap(bool keepData = false) {
-    open("Menu", 1, "", keepData);
+  // With `quorkOpen`, as a save in which the Desert Arena's milestone has opened the Quork Arena.
+  void openMap(bool quorkOpen = false) {
+    open("Menu", 1);
     run(0.2);
-    if (!keepData) {
-      save().saveValue(std::string(SaveKeys::KEY_ARENA_EXTRA_HP), 30);
-      save().saveValue(std::string(SaveKeys::KEY_ARENA_DAMAGE_MULT), 20);
-    }
+    save().saveValue(std::string(SaveKeys::KEY_ARENA_EXTRA_HP), 30);
+    save().saveValue(std::string(SaveKeys::KEY_ARENA_DAMAGE_MULT), 20);
+    if (quorkOpen) save().saveValue(std::string(kQuorkFlag), true);
     ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
     run(0.3);
   }
@@ -105,10 +107,51 @@ class ArenaMenuScenario : public Scenario {
     }
     return best;
   }
+  // How each enemy of the run came in, seen the first frame it was there: its kind, the wave the display
+  // showed, and whether it hung from a parachute or stood in the helicopter's door.
+  struct Arrival {
+    std::string kind;
+    int shownWave = 0;
+    bool parachute = false;
+    bool fromHelicopter = false;
+  };
+  std::vector<engine::Ref<engine::GameObject>> seen;
+  std::vector<Arrival> arrivals;
+  void watchArrivals() {
+    for (engine::GameObject* e : eng().findGameObjectsWithTag("Enemy")) {
+      engine::Ref<engine::GameObject> ref(e);
+      if (std::find(seen.begin(), seen.end(), ref) != seen.end()) continue;
+      seen.push_back(ref);
+      Arrival a;
+      a.kind = e->name().substr(0, e->name().find("(Clone)"));
+      std::string w = waveShown();
+      a.shownWave = w.rfind("Wave ", 0) == 0 ? std::stoi(w.substr(5)) : -1;
+      for (int i = 0; i < e->childCount(); ++i)
+        if (e->child(i)->name().find("Parachute") != std::string::npos) a.parachute = true;
+      if (engine::GameObject* h = find("/Helicopter"); h && h->activeInHierarchy()) {
+        glm::vec2 d = position(e) - position(h);
+        a.fromHelicopter = std::fabs(d.x) < 1.5f && std::fabs(d.y) < 1.5f;
+      }
+      arrivals.push_back(a);
+    }
+  }
+  std::vector<std::string> kindsOfWave(int shown, bool* allParachute, bool* allHelicopter) {
+    std::vector<std::string> out;
+    *allParachute = *allHelicopter = true;
+    for (auto& a : arrivals)
+      if (a.shownWave == shown) {
+        out.push_back(a.kind);
+        *allParachute = *allParachute && a.parachute && !a.fromHelicopter;
+        *allHelicopter = *allHelicopter && a.fromHelicopter && !a.parachute;
+      }
+    return out;
+  }
+
   template <class F>
   bool fightUntil(double seconds, F done) {
     double until = now() + seconds;
     while (now() < until) {
+      watchArrivals();
       if (done()) break;
       if (!player()) return false;
       if (engine::GameObject* target = nearestEnemy()) {
@@ -242,6 +285,8 @@ TEST_F(ArenaMenuScenario, TheEndOfARunStoresTheBestWaveAndPaysEachMilestoneOnce)
   EXPECT_EQ(textOf(std::string(kComplete) + "/Box/Kills"), "Kills: " + std::to_string(kills));
   EXPECT_EQ(textOf(std::string(kComplete) + "/Box/CashEarned"), "Cash Earned: " + std::to_string(earned) + "$");
   EXPECT_EQ(save().getValue<int>(kBestDesert), 3);
+  EXPECT_TRUE(logged("PluginSocial: UpdateLeaderboard leaderboard_highest_desert_arena_wave 3"))
+      << "the wave goes to the Desert Arena's leaderboard";
   auto unlocks = clickThroughUnlocks();
   ASSERT_EQ(unlocks.size(), 2u) << "wave 2 and wave 3 were reached for the first time";
   EXPECT_EQ(unlocks[0].first, "250$ cash");
@@ -281,4 +326,32 @@ TEST_F(ArenaMenuScenario, TheEndOfARunStoresTheBestWaveAndPaysEachMilestoneOnce)
   EXPECT_TRUE(clickThroughUnlocks().empty());
   EXPECT_EQ(save().getValue<int>(kBestDesert), 3) << "a worse run keeps the record";
   shot("arena_complete_death");
+}
+
+// The Quork Arena, opened from the map once its flag is stored, plays its own designer waves in order:
+// the first three by parachute, the fourth out of the helicopter; then the fifth starts.
+TEST_F(ArenaMenuScenario, TheQuorkArenaPlaysItsDesignersWavesInOrder) {
+  const std::vector<std::vector<std::string>> designer = {{"Rifleman", "Knifeman"},
+                                                          {"Rifleman", "Shieldman", "Rifleman"},
+                                                          {"Knifeman", "Fatman", "Rifleman"},
+                                                          {"Grenademan", "Rifleman", "Knifeman", "Rifleman"}};
+  openMap(/*quorkOpen=*/true);
+  EXPECT_TRUE(isColour(nodeTint("QuorkArena"), 1, 0.922f, 0.016f));
+  openPanel("QuorkArena");
+  play("Quork Arena");
+  ASSERT_NE(Arena::current(), nullptr);
+  fightToWave(5);
+  for (int w = 0; w < 4; ++w) {
+    bool parachute = false, helicopter = false;
+    EXPECT_EQ(kindsOfWave(w + 1, &parachute, &helicopter), designer[size_t(w)]) << "wave " << w + 1;
+    if (w < 3) EXPECT_TRUE(parachute) << "wave " << w + 1 << " drops by parachute";
+    else EXPECT_TRUE(helicopter) << "wave 4 comes out of the helicopter";
+  }
+  shot("quork_arena_wave5");
+  quitThroughThePauseMenu();
+  waitForTheCompleteScreen();
+  EXPECT_EQ(textOf(std::string(kComplete) + "/Box/WaveReached"), "Wave reached: 4");
+  EXPECT_EQ(save().getValue<int>("arenaQuork Arena_maxWave"), 4);
+  EXPECT_TRUE(logged("PluginSocial: UpdateLeaderboard leaderboard_highest_quork_arena_wave 4"));
+  EXPECT_TRUE(clickThroughUnlocks().empty()) << "its first milestone is at wave 5";
 }
