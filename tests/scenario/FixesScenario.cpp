@@ -1,10 +1,13 @@
 // Faults met in the jungle levels, played as a player meets them: steering in the air out of a
 // standstill, on flat ground and at the top of a ladder; the knife men of Jungle2's hut coming out
-// facing the player; climbing out of a pool whose bank stands above the surface.
+// facing the player; climbing out of a pool whose bank stands above the surface; shots fired into an
+// enemy that touches the player.
 #include <algorithm>
 #include <cmath>
 
 #include "Scenario.h"
+#include "combat/Weapon.h"
+#include "engine/physics/Collider2D.h"
 #include "enemies/AiFindEnemy.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "player/ZRCharacterMovement.h"
@@ -125,6 +128,53 @@ TEST_F(FixesScenario, Desert1FromThePoolsSurfaceThePlayerHopsOutOntoABankAboveIt
   run(0.5);
   EXPECT_NEAR(position(player()).y, 0, 0.1f) << "standing on the bank";
   EXPECT_GT(px(), kBank);
+}
+
+// On Jungle1's first stretch, every enemy kind of the jungle stands touching the player, on its right
+// and on its left, placed as the levels place it (a walking enemy turned toward the player, a standing
+// one mirrored); the player turns to it and holds fire with each weapon of the default loadout: the
+// enemy loses hitpoints within half a second.
+TEST_F(FixesScenario, Jungle1EachWeaponOfTheLoadoutHurtsEachEnemyKindTouchingThePlayer) {
+  auto solid = [](engine::GameObject* o) -> engine::Collider2D* {
+    for (auto* c : o->getComponentsInChildren<engine::Collider2D>(false))
+      if (!c->isTrigger) return c;
+    return nullptr;
+  };
+  const char* walking[] = {"Rifleman", "Knifeman", "Shieldman"};
+  for (const char* kind : {"Rifleman", "Knifeman", "Shieldman", "Fireman", "Grenademan", "Sniperman", "Fatman"})
+    for (bool secondary : {false, true})
+      for (int side : {1, -1}) {
+        SCOPED_TRACE(std::string(kind) + (secondary ? " pistol" : " rifle") + (side > 0 ? " right" : " left"));
+        openAt("Jungle1", 6, 0);
+        get<Hitpoints>(player())->invincible = true;
+        if (secondary) {
+          tap("SwitchWeapon");
+          run(1.5);
+        }
+        face(side > 0);
+        auto* c = get<ZRCharacterController>(player());
+        ASSERT_TRUE(c && dynamic_cast<WeaponBullet*>(c->CurrentWeapon()));
+        const bool walks = std::any_of(std::begin(walking), std::end(walking), [&](const char* w) { return std::string(w) == kind; });
+        engine::GameObject* e = spawn(std::string("Enemies/") + kind, {0, 0}, walks && side > 0);
+        if (!walks && side > 0) e->transform().setLocalScale({-1, 1, 1});
+        frames(1);
+        engine::Collider2D* body = solid(e);
+        ASSERT_NE(body, nullptr);
+        engine::Bounds2D pb = solid(player())->bounds(), eb = body->bounds();
+        glm::vec2 at = position(e);
+        glm::vec2 to{side > 0 ? pb.max.x + (at.x - eb.min.x) : pb.min.x - (eb.max.x - at.x), pb.min.y + (at.y - eb.min.y)};
+        if (auto* rb = get<engine::Rigidbody2D>(e))
+          rb->setPosition(to);
+        else
+          e->transform().setPosition({to.x, to.y, 0});
+        engine::Ref<engine::GameObject> enemy(e);
+        frames(2);
+        const float full = hitpoints(e);
+        hold("Fire1");
+        bool hurt = runUntil(0.5, [&] { return !enemy || hitpoints(e) < full; });
+        release("Fire1");
+        EXPECT_TRUE(hurt);
+      }
 }
 
 }  // namespace
