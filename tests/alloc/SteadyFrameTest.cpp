@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <new>
 
+#include "arena/Arena.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -138,6 +139,61 @@ TEST(SteadyFrame, DesertArenaWavesAllocateNothingInFramesThatMakeNoObjectAndPlay
       worst = std::max(worst, n);
     }
     EXPECT_GT(quiet, 100) << "most frames of the stretch make no object and play no sound";
+    EXPECT_LE(allocating, quiet / 10) << "of " << quiet << " quiet frames; the most in one was " << worst;
+    EXPECT_LE(worst, 4);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The arena's helicopter on its flight across the pit (its rotor frames, its path, its drop): a flight
+// allocates nothing from frame to frame.
+TEST(SteadyFrame, TheArenaHelicoptersFlightAllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build has its own allocator";
+#endif
+  std::string dir = (std::filesystem::temp_directory_path() / "quork-alloc-heli-test").string();
+  std::filesystem::remove_all(dir);
+  engine::RunOptions o;
+  o.headless = true;
+  o.scene = "Desert Arena";
+  o.seed = 1;
+  o.dataDir = dir;
+  o.echoLog = false;
+  {
+    engine::Session session(o);
+    auto frame = [&] {
+      session.frame();
+      (void)engine::collectUiDrawList(1280, 720).size();
+    };
+    // the helicopter waits inactive, out of the searches; the arena holds it
+    auto flight = [&] { return Arena::current() ? Arena::current()->helicopter.get() : nullptr; };
+    for (int i = 0; i < 60; ++i) frame();
+    ASSERT_NE(flight(), nullptr);
+    // one whole flight to warm up, then the one measured
+    flight()->activateHeli();
+    for (int i = 0; i < 540; ++i) frame();
+    ASSERT_FALSE(flight()->gameObject()->activeSelf()) << "the flight is over";
+    flight()->activateHeli();
+    frame();
+    int quiet = 0, allocating = 0;
+    long worst = 0;
+    for (int i = 0; i < 420; ++i) {
+      uint64_t serial = engine::Object().serial();
+      engine::AudioSystem::instance().clearRecord();
+      long before = allocations;
+      counting = true;
+      frame();
+      counting = false;
+      long n = allocations - before;
+      bool madeObjects = engine::Object().serial() != serial + 1;
+      bool sound = !engine::AudioSystem::instance().record().empty();
+      if (madeObjects || sound) continue;
+      ++quiet;
+      if (n > 0) ++allocating;
+      worst = std::max(worst, n);
+    }
+    EXPECT_TRUE(flight()->gameObject()->activeSelf()) << "still flying";
+    EXPECT_GT(quiet, 200);
     EXPECT_LE(allocating, quiet / 10) << "of " << quiet << " quiet frames; the most in one was " << worst;
     EXPECT_LE(worst, 4);
   }
