@@ -64,4 +64,38 @@ TEST_F(HostageTest, ASpawnerReleasesItsCopiesOneIntervalApartAndNoneWhenEmpty) {
   }
 }
 
+// A character comes out turned toward the player, its controller and its AI facing the player's side;
+// anything else comes out unrotated wherever the player is.
+TEST_F(HostageTest, ASpawnerReleasesACharacterFacingThePlayerAndAnythingElseUnrotated) {
+  struct Case {
+    const char* what;
+    bool character;
+    float playerX;
+    bool left;
+  } cases[] = {
+      {"a character, player on the left", true, -6, true},
+      {"a character, player on the right", true, 6, false},
+      {"a crate, player on the left", false, -6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    player({c.playerX, 0});
+    auto t = templateOf("Spawned", [&](engine::GameObject* o) {
+      if (c.character) walkerParts(o);
+    });
+    auto* o = eng->createObject("Spawner");
+    auto* s = o->addComponent<EntitySpawner>();
+    s->objectToSpawn = t;
+    engine::GameObject* copy = s->spawnOne();
+    ASSERT_NE(copy, nullptr);
+    glm::vec3 forward = copy->transform().rotation() * glm::vec3(1, 0, 0);
+    EXPECT_EQ(forward.x < 0, c.left) << "turned half about the vertical axis";
+    if (c.character) {
+      EXPECT_EQ(copy->getComponent<ZRNpcController>()->left, c.left);
+      EXPECT_EQ(copy->getComponent<Ai>()->left, c.left);
+    }
+  }
+}
+
 }  // namespace
