@@ -4,7 +4,8 @@
 // 500 bullets in flight and 50 explosions a second with their particles.
 //
 // BM_ArenaLongRun: a 30-minute run of the arena's own waves, the player invincible and firing without
-// pause at the nearest enemy (turning to it with the stick), taking a power-up when they are offered.
+// pause: /30/1 at the nearest enemy (walking up and turning to it with the stick, taking a power-up when
+// they are offered), /30/0 standing where it came in, facing right.
 // It prints the mean frame cost of the first and the last minute, the live heap and the objects of the
 // scene at the end of each, and the heap allocations of the frames that make no object.
 //
@@ -16,7 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include "combat/Explosion.h"
 #include "combat/Hitpoints.h"
 #include "combat/Weapon.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -199,6 +201,13 @@ void BM_ArenaStressFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ArenaStressFrame)->Unit(benchmark::kMillisecond);
 
+// The CPU time of this thread, so that a frame's cost does not count the time another process had the core.
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // The nearest living enemy on the floor, else the nearest one up on a deck or on another's head; none
 // that is still falling from the sky.
 GameObject* nearestEnemy(Engine& e, float px) {
@@ -242,6 +251,7 @@ void drive(Run& run, GameObject* p, Arena* arena) {
 void BM_ArenaLongRun(benchmark::State& state) {
   const long minute = 60 * 60;
   const long frames = long(state.range(0)) * minute;
+  const bool driven = state.range(1) != 0;
   for (auto _ : state) {
     Run run;
     run.session->run(0.5);
@@ -254,15 +264,25 @@ void BM_ArenaLongRun(benchmark::State& state) {
     double maxFirstEnemies = 0, sumFirstEnemies = 0, sumLastEnemies = 0, minuteMs = 0, minuteEnemies = 0;
     auto serialNow = [] { return Object().serial(); };
     for (long f = 0; f < frames; ++f) {
-      if (GameObject* p = run.player()) drive(run, p, arena);
+      if (GameObject* p = run.player()) {
+        if (driven) {
+          drive(run, p, arena);
+        } else if (auto* c = p->getComponent<ZRCharacterController>()) {
+          // standing where it came in, facing right, the trigger held and the gun kept full
+          if (auto* w = dynamic_cast<WeaponBullet*>(c->CurrentWeapon())) w->Ammo(w->maxAmmo);
+          Input::setButton("Fire1", true);
+        }
+      }
+      // the headless audio back end keeps its last 20,000 sound events for the tests to read; emptied here,
+      // so that the heap shows what the game itself holds
+      AudioSystem::instance().clearRecord();
       uint64_t s0 = serialNow();
       long before = allocations.load();
       counting = true;
-      auto t0 = std::chrono::steady_clock::now();
+      double t0 = threadCpuMs();
       run.session->frame();
-      auto t1 = std::chrono::steady_clock::now();
+      double ms = threadCpuMs() - t0;
       counting = false;
-      double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
       if (serialNow() - s0 - 1 == 0) {
         ++steadyFrames;
         steadyAllocations += allocations.load() - before;
@@ -304,16 +324,16 @@ void BM_ArenaLongRun(benchmark::State& state) {
     state.counters["heap_first_MB"] = double(firstLive) / 1e6;
     state.counters["heap_last_MB"] = double(lastLive) / 1e6;
     state.counters["steady_allocs"] = steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0;
-    std::printf("%s, %ld minutes: wave %d, %d kills; frame %.3f ms in the first minute (%.1f enemies on average), "
+    std::printf("%s, %ld minutes, the player %s: wave %d, %d kills; frame %.3f ms in the first minute (%.1f enemies on average), "
                 "%.3f ms in the last (%.1f), ratio %.2f; live heap %.2f MB after the first minute, %.2f MB at "
                 "the end; %ld objects then, %ld at the end; %ld frames made no object and allocated %.2f each\n",
-                kScene, frames / minute, wave, kills, firstMs, sumFirstEnemies / double(minute), lastMs,
+                kScene, frames / minute, driven ? "fighting its way" : "standing", wave, kills, firstMs, sumFirstEnemies / double(minute), lastMs,
                 sumLastEnemies / double(minute), firstMs > 0 ? lastMs / firstMs : 0, double(firstLive) / 1e6,
                 double(lastLive) / 1e6, firstObjects, lastObjects, steadyFrames,
                 steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0);
   }
 }
-BENCHMARK(BM_ArenaLongRun)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ArenaLongRun)->Args({30, 1})->Args({30, 0})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
