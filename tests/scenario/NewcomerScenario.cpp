@@ -279,6 +279,32 @@ class NewcomerScenario : public Scenario, public ::testing::WithParamInterface<D
   }
   // Desert1 to its end: the first three oil barrels shot on the way when `barrels`, then up to the cage
   // and it shot open; `sparing` fires only at the barrels and the cage, so the rifle lasts for more plays; the complete screen with what it paid, and Continue back to the map.
+  // From where the player stands up to the cage of Desert1's hostage, and it opened; true when the hostage
+  // is free. Shooting on the way, or with `sparing` only near the cage and at an enemy ahead.
+  bool freeTheHostage(bool sparing) {
+    // up to the cage, stopping to shoot it open: a rifle run dry leaves the pistol, a shot a pull, and
+    // the knife, once bought, cuts it open from close by
+    if (!runRightTo(103.5f, 40, sparing ? 95.5f : -1e9f)) return false;
+    auto shootAtTheCage = [&](double seconds) {
+      int frame = 0;
+      runUntil(seconds, [&] {
+        fire(++frame % 8 < 4);
+        return stats().hostagesFreed >= 1 || !find("HostageCage");
+      });
+      fire(false);
+    };
+    shootAtTheCage(6);
+    if (find("HostageCage")) {
+      runRightTo(106.5f, 5, 1e9f);
+      shootAtTheCage(6);
+    }
+    // back out of the reach of the crate man beyond the cage while the hostage runs free
+    back_(true);
+    runUntil(1.0, [&] { return stats().hostagesFreed >= 1; });
+    back_(false);
+    runUntil(5, [&] { return stats().hostagesFreed >= 1; });
+    return runAndGun(150, [&] { return stats().hostagesFreed >= 1; });
+  }
   // With `mayDie` a death on the way is no failure: the death screen's Quit leads back to the map, nothing
   // paid, and *paid is -1.
   void playDesert1(bool barrels, int* paid, bool sparing = false, bool mayDie = false) {
@@ -314,30 +340,7 @@ class NewcomerScenario : public Scenario, public ::testing::WithParamInterface<D
         ASSERT_TRUE(gone) << "at x " << at() << " hp " << hitpoints(player()) << " holding " << holding();
       }
     }
-    // up to the cage, stopping to shoot it open: a rifle run dry leaves the pistol, a shot a pull, and
-    // the knife, once bought, cuts it open from close by
-    bool there = runRightTo(103.5f, 40, sparing ? 95.5f : -1e9f);
-    if (!there && leftDead()) return;
-    ASSERT_TRUE(there) << "at x " << at();
-    auto shootAtTheCage = [&](double seconds) {
-      int frame = 0;
-      runUntil(seconds, [&] {
-        fire(++frame % 8 < 4);
-        return stats().hostagesFreed >= 1 || !find("HostageCage");
-      });
-      fire(false);
-    };
-    shootAtTheCage(6);
-    if (find("HostageCage")) {
-      runRightTo(106.5f, 5, 1e9f);
-      shootAtTheCage(6);
-    }
-    // back out of the reach of the crate man beyond the cage while the hostage runs free
-    back_(true);
-    runUntil(1.0, [&] { return stats().hostagesFreed >= 1; });
-    back_(false);
-    runUntil(5, [&] { return stats().hostagesFreed >= 1; });
-    bool freed = runAndGun(150, [&] { return stats().hostagesFreed >= 1; });
+    bool freed = freeTheHostage(sparing);
     if (!freed && leftDead()) return;
     ASSERT_TRUE(freed) << "the hostage is freed; x " << at() << " hp " << hitpoints(player()) << " holding " << holding();
     bool complete = runUntil(6, [&] { return shown(kComplete + "/ButtonContinue"); });
@@ -543,6 +546,40 @@ TEST_P(NewcomerScenario, TheKnifeIsBoughtAndUpgradedWithWhatDesert1PaysAndComesI
   ASSERT_TRUE(c && c->getSecondaryWeapon());
   EXPECT_EQ(c->getSecondaryWeapon()->identifier, "knife");
   EXPECT_EQ(c->getSecondaryWeapon()->level, 2);
+}
+
+// The jump and the submit share a key (Space) and a pad button (A): a player still hopping when the hostage
+// runs free does not skip the complete screen and its pay, and is not taken on into the next level
+// from the map; once the screen has come in, the same key continues.
+TEST_P(NewcomerScenario, HoppingIntoTheCompleteScreenDoesNotSkipIt) {
+  if (device() == Device::Mouse) GTEST_SKIP() << "the mouse has no jump key";
+  open("Menu");
+  if (device() == Device::Pad) engine::Input::setPadConnected(0, true);
+  run(0.3);
+  ASSERT_TRUE(use("/TitleScreen/ButtonPlay"));
+  run(0.3);
+  ASSERT_NO_FATAL_FAILURE(startLevel("Level1", "Desert1"));
+  ASSERT_TRUE(freeTheHostage(false));
+  // hopping on: a jump every 0.3 s for two seconds
+  for (int i = 0; i < 7; ++i) {
+    jump(true);
+    run(0.1);
+    jump(false);
+    run(0.2);
+  }
+  EXPECT_EQ(sceneName(), "Desert1") << "still in the level";
+  ASSERT_TRUE(runUntil(5, [&] { return shown(kComplete + "/ButtonContinue"); }));
+  for (int i = 0; i < 3; ++i) {
+    jump(true);
+    run(0.1);
+    jump(false);
+    run(0.2);
+  }
+  EXPECT_EQ(sceneName(), "Desert1");
+  EXPECT_TRUE(shown(kComplete + "/CashEarned")) << "the complete screen stays";
+  run(1.5);
+  submit();
+  EXPECT_TRUE(runUntil(3, [&] { return sceneName() == "Menu" && shown(kLevels); })) << "the key continues to the map";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, NewcomerScenario, ::testing::Values(Device::Mouse, Device::Keys, Device::Pad),
