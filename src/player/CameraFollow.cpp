@@ -8,6 +8,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include <glm/common.hpp>
+
+#include "combat/Hitpoints.h"
 
 QUORK_REGISTER_COMPONENT(CameraFollow);
 
@@ -20,7 +23,53 @@ void CameraFollow::update() {
   engine::GameObject* t = target.get();
   if (!t) return;
   glm::vec3 p = t->transform().position();
-  placeAt(p.x, p.y + HEIGHT_ABOVE_TARGET, CAMERA_Z);
+  glm::vec2 centre{p.x, p.y + HEIGHT_ABOVE_TARGET};
+  if (keepBossInView) {
+    engine::Camera* cam = getComponent<engine::Camera>();
+    if (cam && baseSize_ < 0) baseSize_ = cam->orthographicSize;
+    glm::vec2 player{p.x, p.y};
+    engine::GameObject* boss = bossInReach(player);
+    if (boss) {
+      glm::vec3 b = boss->transform().position();
+      lastBoss_ = {b.x, b.y};
+    }
+    const float step = BOSS_VIEW_RATE * engine::Time::deltaTime();
+    bossBlend_ = std::clamp(bossBlend_ + (boss ? step : -step), 0.0f, 1.0f);
+    if (cam && bossBlend_ > 0) {
+      // the framing follows the boss's last place while the view glides back from it
+      glm::vec2 both;
+      float size = baseSize_;
+      frameBoth(centre, lastBoss_, both, size);
+      centre += (both - centre) * bossBlend_;
+      cam->orthographicSize = baseSize_ + (size - baseSize_) * bossBlend_;
+    } else if (cam) {
+      cam->orthographicSize = baseSize_;
+    }
+  }
+  placeAt(centre.x, centre.y, CAMERA_Z);
+}
+
+engine::GameObject* CameraFollow::bossInReach(glm::vec2 player) {
+  if (!boss_.get()) {
+    if (engine::GameObject* b = engine::Engine::instance().findWithTag("Boss")) boss_ = b;
+  }
+  engine::GameObject* b = boss_.get();
+  if (!b || !b->activeInHierarchy()) return nullptr;
+  if (const Hitpoints* hp = b->getComponent<Hitpoints>(); hp && hp->hitpoints <= 0) return nullptr;
+  glm::vec3 q = b->transform().position();
+  if (std::abs(q.x - player.x) > bossViewDistance || std::abs(q.y - player.y) > bossViewDistance) return nullptr;
+  return b;
+}
+
+void CameraFollow::frameBoth(glm::vec2 player, glm::vec2 boss, glm::vec2& centre, float& size) const {
+  const engine::Camera* cam = getComponent<engine::Camera>();
+  const float aspect = cam ? cam->aspect : 16.0f / 9.0f;
+  const float limit = std::max(baseSize_, maxOrthographicSize);
+  glm::vec2 half = glm::abs(boss - player) * 0.5f + glm::vec2(BOSS_VIEW_MARGIN);
+  size = std::clamp(std::max(half.x / aspect, half.y), baseSize_, limit);
+  // a view too small for both keeps the player in it and gets as near the boss as it can
+  glm::vec2 room = glm::max(glm::vec2(size * aspect, size) - glm::vec2(BOSS_VIEW_MARGIN), glm::vec2(0));
+  centre = player + glm::clamp((boss - player) * 0.5f, -room, room);
 }
 
 glm::vec2 CameraFollow::keepInside(glm::vec2 centre, glm::vec2 halfSize) const {

@@ -3,6 +3,9 @@
 // shakes jitter it around that spot for a few frames. A level may give the camera its bounds: the
 // view is then kept inside the rectangle from levelMin to levelMax (on an axis where the view is
 // larger than the level, it is centred on the level), so nothing past the level's edges is shown.
+// A boss level may also keep its boss in view: while the living boss (the object tagged "Boss") is
+// near the player, the camera glides to a spot between the two and widens the view as far as it must,
+// up to a limit, so that what fires at the player is on screen when it fires.
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
@@ -22,12 +25,24 @@ class CameraFollow : public engine::Component {
   // (the default: no bounds at all).
   glm::vec2 levelMin{0, 0};
   glm::vec2 levelMax{0, 0};
+  bool keepBossInView = false;
+  // How near (in units, on either axis) the boss must be for the view to take it in.
+  float bossViewDistance = 20;
+  // The widest the view may grow to hold the boss (half its height in units).
+  float maxOrthographicSize = 8;
+  // Room kept around the player and the boss inside the view, in units.
+  static constexpr float BOSS_VIEW_MARGIN = 2.5f;
+  // How fast the view glides to and from the boss framing (share of the full change per second).
+  static constexpr float BOSS_VIEW_RATE = 1.5f;
 
   template <class D>
   static void describe(D& d) {
     d.field("target", &CameraFollow::target);
     d.field("levelMin", &CameraFollow::levelMin);
     d.field("levelMax", &CameraFollow::levelMax);
+    d.field("keepBossInView", &CameraFollow::keepBossInView);
+    d.field("bossViewDistance", &CameraFollow::bossViewDistance);
+    d.field("maxOrthographicSize", &CameraFollow::maxOrthographicSize);
   }
 
   void start() override;
@@ -43,9 +58,20 @@ class CameraFollow : public engine::Component {
   // `centre` moved the least so that a view of half size `halfSize` around it lies inside the level's
   // bounds; unchanged on an unbounded axis.
   glm::vec2 keepInside(glm::vec2 centre, glm::vec2 halfSize) const;
+  // How far the view has glided towards the boss framing, 0 (the player alone) to 1.
+  float bossFraming() const { return bossBlend_; }
 
  private:
   engine::Sequence shake(float power, float duration, float powerDecay);
   // Moves the camera's object to (x, y) kept inside the level, at depth z.
   void placeAt(float x, float y, float z);
+  // The boss to keep in view this frame: alive and within reach of the view, else null.
+  engine::GameObject* bossInReach(glm::vec2 player);
+  // The spot to look at and the view's half height for the player at `player` and the boss at `boss`.
+  void frameBoth(glm::vec2 player, glm::vec2 boss, glm::vec2& centre, float& size) const;
+
+  engine::Ref<engine::GameObject> boss_;
+  glm::vec2 lastBoss_{0, 0};
+  float bossBlend_ = 0;
+  float baseSize_ = -1;  // the level's own view size, taken at the first frame
 };

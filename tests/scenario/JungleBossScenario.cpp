@@ -68,6 +68,18 @@ class JungleBossScenario : public Scenario {
   }
   Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
   engine::GameObject* boss() { return find("MegarocketRig/Megarocketman"); }
+  // Whether `o`'s place lies in the main camera's view with `margin` units to spare.
+  bool inView(engine::GameObject* o, float margin) {
+    engine::Camera* cam = eng().mainCamera();
+    if (!o || !cam) return false;
+    glm::vec3 c = cam->transform().position(), p = o->transform().position();
+    return std::abs(p.x - c.x) <= cam->orthographicSize * cam->aspect - margin &&
+           std::abs(p.y - c.y) <= cam->orthographicSize - margin;
+  }
+  float viewSize() {
+    engine::Camera* cam = eng().mainCamera();
+    return cam ? cam->orthographicSize : -1;
+  }
   std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
   bool shown(const std::string& path) {
     engine::GameObject* o = find(path);
@@ -317,8 +329,12 @@ TEST_F(JungleBossScenario, MegarocketManFallsIdleWhenThePlayerLeavesAndFiresAgai
   open("Jungle4", 4);
   run(0.5);
   ASSERT_TRUE(fightThroughTo(kFarOff, 150));
+  const float levelView = viewSize();
   ASSERT_TRUE(walkTo(kInReach));
   ASSERT_TRUE(runUntil(3, [&] { return count("MegarocketRocket") > 0; }));
+  // the view has taken him in by the time he fires, with the player still in it
+  EXPECT_TRUE(inView(boss(), 1)) << "the boss fires from off screen";
+  EXPECT_TRUE(inView(player(), 1));
   // back out of his reach: the rockets in the air burst and no more come; the bar stays within 25
   ASSERT_TRUE(walkTo(kBarRange));
   run(3);
@@ -331,6 +347,8 @@ TEST_F(JungleBossScenario, MegarocketManFallsIdleWhenThePlayerLeavesAndFiresAgai
   ASSERT_TRUE(walkTo(kFarOff - 2));
   EXPECT_FALSE(barShown());
   EXPECT_FALSE(fightMusic());
+  run(1);
+  EXPECT_FLOAT_EQ(viewSize(), levelView) << "far from him the view is the level's own again";
   // and come again on the way back, with the rockets
   ASSERT_TRUE(walkTo(kInReach));
   EXPECT_TRUE(barShown());
