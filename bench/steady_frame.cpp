@@ -1,7 +1,10 @@
 // Heap allocations in a steady frame of "Desert1": the level opened as a headless run opens it, the
-// player running right (with the trigger held or not), every frame also building the interface draw
-// list as the window does. This program replaces the global operator new, so it counts every allocation of
-// the frames it measures, and prints the count per frame once the level has warmed up.
+// player running right (with the trigger held or not: shots, their impacts, sounds and effects), every
+// frame also building the interface draw list as the window does. This program replaces the global
+// operator new, so it counts every allocation of the frames it measures, and prints the count once the
+// level has warmed up.
+// With QUORK_ALLOC_TRACE=1 in the environment every counted allocation prints its call stack (mangled
+// names; pipe through c++filt) to standard error, which is how to find what still allocates.
 // The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -11,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -24,6 +28,16 @@
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+bool tracing = false;
+bool inTrace = false;
+
+void printStack(std::size_t n) {
+  // backtrace_symbols_fd writes straight to the descriptor without allocating
+  void* frames[40];
+  int depth = backtrace(frames, 40);
+  std::fprintf(stderr, "allocation of %zu bytes:\n", n);
+  backtrace_symbols_fd(frames + 2, depth > 2 ? depth - 2 : 0, 2);
+}
 
 // A place to stop at in a debugger to see where a counted allocation comes from.
 [[gnu::noinline]] void countedAllocation(std::size_t) { asm volatile(""); }
@@ -32,6 +46,11 @@ void* allocate(std::size_t n, std::size_t align = 0) {
   if (counting.load(std::memory_order_relaxed)) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     countedAllocation(n);
+    if (tracing && !inTrace) {
+      inTrace = true;
+      printStack(n);
+      inTrace = false;
+    }
   }
   if (n == 0) n = 1;
   void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (n + align - 1) / align * align) : std::malloc(n);
@@ -100,41 +119,36 @@ struct Level {
 };
 
 void BM_SteadyFrame(benchmark::State& state) {
+  if (const char* t = std::getenv("QUORK_ALLOC_TRACE"); t && *t == '1') {
+    void* warm[1];
+    backtrace(warm, 1);  // loads the unwinder before anything is counted
+    tracing = true;
+  }
   bool shooting = state.range(0) != 0;
   Level level(shooting);
-  // Warmed up: the same stretch of the level played once before (what it loads on first use, sprite
-  // sheets and sounds, stays loaded), then from the start again for three seconds, the player under way.
-  for (int i = 0; i < 300; ++i) level.frame();
-  level.session->engine().loadSceneNow("Desert1");
+  // Warmed up: the same stretch of the level played twice before (what it loads on first use stays
+  // loaded, and the shots, effects and explosions it makes are kept for reuse when they go), then from
+  // the start again for three seconds, the player under way.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 300; ++i) level.frame();
+    level.session->engine().loadSceneNow("Desert1");
+  }
   for (int i = 0; i < 180; ++i) level.frame();
-  // Frames that make objects (a shot, its effects) allocate for them; the rest show what the frame
-  // itself costs. A probe object's serial tells how many objects were made in between.
-  long total = 0, frames = 0, steady = 0, steadyAllocations = 0, made = 0;
-  auto serialNow = [] { return engine::Object().serial(); };
+  long total = 0, frames = 0, allocatingFrames = 0;
   for (auto _ : state) {
-    uint64_t s0 = serialNow();
     long before = allocations.load();
     counting = true;
     level.frame();
     counting = false;
     long n = allocations.load() - before;
-    uint64_t newObjects = serialNow() - s0 - 1;
     total += n;
     ++frames;
-    if (newObjects == 0) {
-      ++steady;
-      steadyAllocations += n;
-    } else {
-      made += long(newObjects);
-    }
+    if (n > 0) ++allocatingFrames;
   }
   double perFrame = frames ? double(total) / double(frames) : 0;
-  double perSteady = steady ? double(steadyAllocations) / double(steady) : 0;
   state.counters["allocations_per_frame"] = perFrame;
-  state.counters["allocations_per_steady_frame"] = perSteady;
-  std::printf("Desert1, running%s: %ld frames, %.2f heap allocations per frame; %ld frames made no object and "
-              "allocated %.2f each; the other frames made %ld objects (shots, their effects)\n",
-              shooting ? " and shooting" : "", frames, perFrame, steady, perSteady, made);
+  std::printf("Desert1, running%s: %ld frames, %ld heap allocations in all (%.2f per frame), %ld frames allocated\n",
+              shooting ? " and shooting" : "", frames, total, perFrame, allocatingFrames);
 }
 
 BENCHMARK(BM_SteadyFrame)->Arg(0)->Arg(1)->Iterations(120)->Unit(benchmark::kMicrosecond);

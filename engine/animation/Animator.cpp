@@ -43,9 +43,27 @@ void Animator::setController(std::shared_ptr<AnimatorController> c) {
   ensureBound();
 }
 
+void Animator::resolveSprites(AnimationClip& clip) {
+  if (clip.spritesResolved) return;
+  clip.spritesResolved = true;
+  for (auto& p : clip.spritePaths) {
+    std::shared_ptr<Sprite> s;
+    try {
+      s = std::dynamic_pointer_cast<Sprite>(Engine::instance().loadResource(Sprite::resourceKind, p));
+    } catch (const std::exception& e) {
+      logWarning(std::string("animation frame skipped: ") + e.what());
+    }
+    clip.sprites.push_back(s);
+  }
+}
+
 void Animator::ensureBound() {
   if (bound_ == controller) return;
   bound_ = controller;
+  // every state's frames are loaded when the controller is taken on (as the scene loads), not the first
+  // time the state shows
+  if (bound_)
+    for (auto& st : bound_->states) resolveSprites(st.clip);
   resetParameters();
   state_ = -1;
   if (bound_ && !bound_->states.empty()) enter(bound_->defaultState);
@@ -217,18 +235,7 @@ void Animator::applyClip(float previous, float now, bool fromStart) {
 
   // sprite frames
   if (!clip.spritePaths.empty()) {
-    if (!clip.spritesResolved) {
-      clip.spritesResolved = true;
-      for (auto& p : clip.spritePaths) {
-        std::shared_ptr<Sprite> s;
-        try {
-          s = std::dynamic_pointer_cast<Sprite>(Engine::instance().loadResource(Sprite::resourceKind, p));
-        } catch (const std::exception& e) {
-          logWarning(std::string("animation frame skipped: ") + e.what());
-        }
-        clip.sprites.push_back(s);
-      }
-    }
+    resolveSprites(clip);
     int count = int(clip.sprites.size());
     int frame = int(std::floor(local * clip.frameRate + 1e-4f));
     frame = clip.loop ? ((frame % count) + count) % count : std::clamp(frame, 0, count - 1);

@@ -97,6 +97,7 @@ class Animator : public Component {
   GameObject* target(const std::string& path) const;
 
   std::map<std::string, Value> values_;
+  static void resolveSprites(AnimationClip& clip);
   std::shared_ptr<AnimatorController> bound_;  // the controller the values were made for
   int state_ = -1;
   int entered_ = 0;      // counts state entries, so an event that changes the state stops the others

@@ -11,6 +11,21 @@
 
 namespace engine {
 
+namespace {
+// The path of the object that plays a sound, built in one buffer kept from call to call.
+std::string_view pathOf(const GameObject* o) {
+  static std::string path;
+  path.clear();
+  auto add = [](auto& self, const GameObject* g) -> void {
+    if (g->parent()) self(self, g->parent());
+    path += '/';
+    path += g->name();
+  };
+  if (o) add(add, o);
+  return path;
+}
+}  // namespace
+
 void registerAudioResources();  // AudioClip.cpp
 
 namespace {
@@ -61,7 +76,7 @@ float AudioSource::heardPan() const {
 void AudioSource::play() {
   AudioSystem& a = AudioSystem::instance();
   if (voice_) a.stop(voice_);
-  voice_ = clip ? a.play(clip, heardVolume(volume), heardPan(), loop, gameObject() ? gameObject()->path() : std::string()) : 0;
+  voice_ = clip ? a.play(clip, heardVolume(volume), heardPan(), loop, pathOf(gameObject())) : 0;
   voiceLoop_ = loop;
 }
 
@@ -84,7 +99,7 @@ bool AudioSource::isPlaying() const {
 void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& shot, float volumeScale) {
   if (!shot) return;
   if (int v = AudioSystem::instance().play(shot, heardVolume(volume * volumeScale), heardPan(), false,
-                                           gameObject() ? gameObject()->path() : std::string()))
+                                           pathOf(gameObject())))
     oneShots_.emplace_back(v, volumeScale);
 }
 
@@ -126,7 +141,7 @@ void registerAudioComponents() {
   registerAudioResources();
   // what is sounding at the end of a run, and the last sounds started, for scripted checks
   registerDumpSection("audio", [] {
-    auto quoted = [](const std::string& text) {
+    auto quoted = [](std::string_view text) {
       std::string q = "\"";
       for (char c : text) {
         if (c == '"' || c == '\\') q += '\\';

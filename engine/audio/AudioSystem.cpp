@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -95,41 +96,85 @@ const char* audioEventKindName(AudioEvent::Kind kind) {
   return "?";
 }
 
+std::string_view internAudioName(std::string_view name) {
+  if (name.empty()) return {};
+  static std::set<std::string, std::less<>> names;
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name).first;
+  return *it;
+}
+
+NullAudioBackend::NullAudioBackend() {
+  ring_.resize(MAX_EVENTS);
+  heard_.reserve(64);
+}
+
 void NullAudioBackend::add(AudioEvent::Kind kind, const Voice& voice, float volume) {
-  AudioEvent e;
+  Entry& e = ring_[(first_ + count_) % ring_.size()];
+  if (count_ < ring_.size()) ++count_;
+  else first_ = (first_ + 1) % ring_.size();
   e.kind = kind;
   e.voice = voice.id;
-  e.clip = voice.clip ? voice.clip->path : std::string();
+  e.clip = voice.clip ? internAudioName(voice.clip->path) : std::string_view();
   e.source = voice.source;
   e.volume = volume;
   e.loop = voice.loop;
   e.time = Time::state().unscaledTime;
-  events.push_back(std::move(e));
-  while (events.size() > MAX_EVENTS) events.pop_front();
 }
-
+std::vector<AudioEvent> NullAudioBackend::events() const {
+  std::vector<AudioEvent> out;
+  out.reserve(count_);
+  for (size_t i = 0; i < count_; ++i) {
+    const Entry& e = ring_[(first_ + i) % ring_.size()];
+    AudioEvent a;
+    a.kind = e.kind;
+    a.voice = e.voice;
+    a.clip = std::string(e.clip);
+    a.source = std::string(e.source);
+    a.volume = e.volume;
+    a.loop = e.loop;
+    a.time = e.time;
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+float* NullAudioBackend::heard(int voice) {
+  for (auto& [id, volume] : heard_)
+    if (id == voice) return &volume;
+  return nullptr;
+}
+void NullAudioBackend::forget(int voice) {
+  for (size_t i = 0; i < heard_.size(); ++i)
+    if (heard_[i].first == voice) {
+      heard_[i] = heard_.back();
+      heard_.pop_back();
+      return;
+    }
+}
 int NullAudioBackend::start(const Voice& voice, float volume) {
   add(AudioEvent::Kind::Start, voice, volume);
-  heard_[voice.id] = volume;
+  if (float* h = heard(voice.id)) *h = volume;
+  else heard_.emplace_back(voice.id, volume);
   return voice.id;
 }
 void NullAudioBackend::stop(const Voice& voice) {
   add(AudioEvent::Kind::Stop, voice, 0);
-  heard_.erase(voice.id);
+  forget(voice.id);
 }
 void NullAudioBackend::ended(const Voice& voice) {
   add(AudioEvent::Kind::End, voice, 0);
-  heard_.erase(voice.id);
+  forget(voice.id);
 }
 void NullAudioBackend::loopChanged(const Voice& voice) {
-  auto it = heard_.find(voice.id);
-  add(AudioEvent::Kind::Loop, voice, it == heard_.end() ? 0 : it->second);
+  float* h = heard(voice.id);
+  add(AudioEvent::Kind::Loop, voice, h ? *h : 0);
 }
 void NullAudioBackend::setVolume(const Voice& voice, float volume) {
   // sources follow their volume every frame; only a change is worth an entry
-  auto it = heard_.find(voice.id);
-  if (it != heard_.end() && std::fabs(it->second - volume) <= 1e-6f) return;
-  heard_[voice.id] = volume;
+  float* h = heard(voice.id);
+  if (h && std::fabs(*h - volume) <= 1e-6f) return;
+  if (h) *h = volume;
+  else heard_.emplace_back(voice.id, volume);
   add(AudioEvent::Kind::Volume, voice, volume);
 }
 
@@ -177,13 +222,13 @@ Voice* AudioSystem::find(int voice) {
   return nullptr;
 }
 
-int AudioSystem::play(std::shared_ptr<AudioClip> clip, float volume, float pan, bool loop, const std::string& source) {
+int AudioSystem::play(std::shared_ptr<AudioClip> clip, float volume, float pan, bool loop, std::string_view source) {
   if (!clip) return 0;
   prune();
   Voice v;
   v.id = nextId_++;
   v.clip = std::move(clip);
-  v.source = source;
+  v.source = internAudioName(source);
   v.volume = volume;
   v.pan = pan;
   v.loop = loop;
@@ -250,11 +295,11 @@ void AudioSystem::setMasterVolume(float volume) {
 
 std::vector<AudioEvent> AudioSystem::record() {
   auto* null = dynamic_cast<NullAudioBackend*>(backend_.get());  // nothing chosen yet: nothing played
-  return null ? std::vector<AudioEvent>(null->events.begin(), null->events.end()) : std::vector<AudioEvent>{};
+  return null ? null->events() : std::vector<AudioEvent>{};
 }
 
 void AudioSystem::clearRecord() {
-  if (auto* null = dynamic_cast<NullAudioBackend*>(backend_.get())) null->events.clear();
+  if (auto* null = dynamic_cast<NullAudioBackend*>(backend_.get())) null->clear();
 }
 
 }  // namespace engine

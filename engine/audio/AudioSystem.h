@@ -8,7 +8,8 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -18,7 +19,7 @@ class AudioClip;
 struct Voice {
   int id = 0;
   std::shared_ptr<AudioClip> clip;
-  std::string source;  // path of the object that plays it, empty when none
+  std::string_view source;  // path of the object that plays it, empty when none (kept for the process)
   float volume = 1;    // before the listener volume
   float pan = 0;       // -1 left .. 1 right
   bool loop = false;
@@ -60,18 +61,37 @@ const char* audioEventKindName(AudioEvent::Kind kind);
 class NullAudioBackend : public AudioBackend {
  public:
   static constexpr size_t MAX_EVENTS = 20000;  // the oldest entries go first
+  NullAudioBackend();
   const char* name() const override { return "null"; }
   int start(const Voice& voice, float volume) override;
   void stop(const Voice& voice) override;
   void setVolume(const Voice& voice, float volume) override;
   void ended(const Voice& voice) override;
   void loopChanged(const Voice& voice) override;
-  std::deque<AudioEvent> events;
+  std::vector<AudioEvent> events() const;  // oldest first
+  void clear() { count_ = 0; }
 
  private:
+  // The record is a ring of fixed size whose names point into a table kept for the process, so
+  // playing a sound adds to it without allocating.
+  struct Entry {
+    AudioEvent::Kind kind;
+    int voice;
+    std::string_view clip, source;
+    float volume;
+    bool loop;
+    double time;
+  };
   void add(AudioEvent::Kind kind, const Voice& voice, float volume);
-  std::unordered_map<int, float> heard_;  // the last volume of each playing voice
+  float* heard(int voice);
+  void forget(int voice);
+  std::vector<Entry> ring_;
+  size_t first_ = 0, count_ = 0;
+  std::vector<std::pair<int, float>> heard_;  // the last volume of each playing voice
 };
+
+// A name kept for the whole process: the same text gives the same view, and only a new one allocates.
+std::string_view internAudioName(std::string_view name);
 
 class AudioSystem {
  public:
@@ -82,7 +102,7 @@ class AudioSystem {
   void setBackend(std::unique_ptr<AudioBackend> backend);
 
   // voice id, 0 on failure; `source` names the object that plays it
-  int play(std::shared_ptr<AudioClip> clip, float volume, float pan, bool loop, const std::string& source = {});
+  int play(std::shared_ptr<AudioClip> clip, float volume, float pan, bool loop, std::string_view source = {});
   void stop(int voice);
   bool isPlaying(int voice);  // a non-looping voice ends when its clip's length has passed
   void setVoice(int voice, float volume, float pan);

@@ -51,6 +51,12 @@ class Component : public Object {
   // A type without a default constructor is copy-constructed.
   template <class T>
   static std::unique_ptr<Component> cloneDescribed(const T& original);
+  // The two halves of a copy kept for reuse: a destroyed component rebuilt in place as a new one
+  // (its described fields keep their storage, not their meaning), and later given an original's values.
+  template <class T>
+  static void recycleDescribed(Component* component);
+  template <class T>
+  static void assignDescribed(Component* to, const Component* from);
   template <class D>
   static void describe(D& d) {}
 
@@ -132,8 +138,11 @@ const TypeInfo& typeInfoOf() {
     i.name = T::staticTypeName;
     Describe<T> d(i);
     T::describe(d);
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
       i.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+      i.recycle = &Component::recycleDescribed<T>;
+      i.assign = &Component::assignDescribed<T>;
+    }
     i.callbacks = (detail::inheritsFixedUpdate<T> ? 0u : unsigned(kFixedUpdate)) |
                   (detail::inheritsUpdate<T> ? 0u : unsigned(kUpdate)) |
                   (detail::inheritsLateUpdate<T> ? 0u : unsigned(kLateUpdate));
@@ -153,6 +162,41 @@ std::unique_ptr<Component> Component::cloneDescribed(const T& original) {
   } else {
     return std::make_unique<T>(original);
   }
+}
+
+template <class T>
+void Component::recycleDescribed(Component* component) {
+  T* self = static_cast<T*>(component);
+  GameObject* owner = self->owner_;
+  const auto& fields = typeInfoOf<T>().fields;
+  // The described fields wait in a new component while this one is destroyed and built again, so
+  // strings and lists keep what they allocated; everything else is what a new component has. A type
+  // with run-time buffers worth keeping moves them over with keepStorage(T& from), which leaves them
+  // empty.
+  T shelf;
+  for (const FieldInfo& f : fields) f.swap(&shelf, self);
+  if constexpr (requires(T& a) { a.keepStorage(a); }) shelf.keepStorage(*self);
+  shelf.sequences_.swap(self->sequences_);
+  shelf.invokes_.swap(self->invokes_);
+  std::destroy_at(self);
+  std::construct_at(self);
+  for (const FieldInfo& f : fields) f.swap(self, &shelf);
+  if constexpr (requires(T& a) { a.keepStorage(a); }) self->keepStorage(shelf);
+  self->sequences_.swap(shelf.sequences_);
+  self->sequences_.clear();
+  self->invokes_.swap(shelf.invokes_);
+  self->invokes_.clear();
+  self->owner_ = owner;
+  self->retireIdentity();
+}
+
+template <class T>
+void Component::assignDescribed(Component* to, const Component* from) {
+  T* self = static_cast<T*>(to);
+  const T& original = static_cast<const T&>(*from);
+  self->enabled_ = original.enabled_;
+  for (const FieldInfo& f : typeInfoOf<T>().fields) f.copy(self, &original);
+  if constexpr (requires(T& t) { t.copyConfiguration(original); }) self->copyConfiguration(original);
 }
 
 template <class T>

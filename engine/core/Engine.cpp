@@ -35,6 +35,36 @@ struct Engine::SequenceEntry {
 };
 
 int64_t detail::currentFrame() { return Time::state().frameCount; }
+
+namespace {
+// Freed coroutine frames by size class (64 bytes each); a freed frame holds the link to the next.
+constexpr std::size_t kFrameClass = 64, kFrameClasses = 32;
+struct FreeFrame {
+  FreeFrame* next;
+};
+FreeFrame* freeFrames[kFrameClasses] = {};
+}  // namespace
+
+void* detail::allocateSequenceFrame(std::size_t size) {
+  std::size_t c = (size + kFrameClass - 1) / kFrameClass;
+  if (c >= kFrameClasses) return ::operator new(size);
+  if (FreeFrame* f = freeFrames[c]) {
+    freeFrames[c] = f->next;
+    return f;
+  }
+  return ::operator new(c * kFrameClass);
+}
+
+void detail::freeSequenceFrame(void* frame, std::size_t size) noexcept {
+  std::size_t c = (size + kFrameClass - 1) / kFrameClass;
+  if (c >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = freeFrames[c];
+  freeFrames[c] = f;
+}
 double detail::currentScaledTime() { return Time::state().time; }
 double detail::currentRealTime() { return Time::state().unscaledTime; }
 
@@ -133,19 +163,158 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
 }
 
 GameObject* Engine::cloneTree(const GameObject* original) {
-  auto root = cloneDetached(original);
-  root->name_ = original->name_ + "(Clone)";
+  std::unique_ptr<GameObject> root;
+  bool fromTemplate = original->isTemplate_ && !original->parent_;
+  if (fromTemplate) root = takeSpareCopy(original);
+  if (root) {
+    refreshCopy(root.get(), original);
+  } else {
+    root = cloneDetached(original);
+    root->name_ = original->name_ + "(Clone)";
+  }
+  if (fromTemplate) root->copiedFrom_ = Ref<GameObject>(const_cast<GameObject*>(original));
   GameObject* raw = root.get();
   raw->scene_ = active_.get();
   active_->roots.push_back(std::move(root));
   return raw;
 }
 
+namespace {
+bool handleBefore(const std::pair<Handle, Object*>& a, const std::pair<Handle, Object*>& b) {
+  return a.first.index != b.first.index ? a.first.index < b.first.index : a.first.generation < b.first.generation;
+}
+Object* copyOf(const std::vector<std::pair<Handle, Object*>>& map, Handle h) {
+  auto it = std::lower_bound(map.begin(), map.end(), std::pair<Handle, Object*>{h, nullptr}, handleBefore);
+  return it != map.end() && it->first == h ? it->second : nullptr;
+}
+void remapField(void* p, const FieldType& t, const std::vector<std::pair<Handle, Object*>>& map) {
+  switch (t.kind) {
+    case FieldKind::ObjectRef: {
+      auto* r = static_cast<Ref<GameObject>*>(p);
+      if (Object* o = copyOf(map, r->handle())) *r = Ref<GameObject>(static_cast<GameObject*>(o));
+      break;
+    }
+    case FieldKind::ComponentRef: {
+      Component* c = t.getComponent(p);
+      if (!c) break;
+      if (Object* o = copyOf(map, c->handle())) t.setComponent(p, static_cast<Component*>(o));
+      break;
+    }
+    case FieldKind::Vector: {
+      size_t n = t.vecSize(p);
+      for (size_t i = 0; i < n; ++i) remapField(t.vecAt(p, i), *t.element, map);
+      break;
+    }
+    case FieldKind::Struct: {
+      for (auto& f : t.structInfo()->fields) remapField(f.address(p), *f.type, map);
+      break;
+    }
+    default:
+      break;
+  }
+}
+// Whether a kept copy still has its template's shape: the same components, in order, on the same tree.
+bool sameShape(const GameObject* copy, const GameObject* original) {
+  const auto& cc = copy->components();
+  const auto& oc = original->components();
+  if (cc.size() != oc.size() || copy->children().size() != original->children().size()) return false;
+  for (size_t i = 0; i < cc.size(); ++i)
+    if (&cc[i]->typeInfo() != &oc[i]->typeInfo()) return false;
+  for (size_t i = 0; i < copy->children().size(); ++i)
+    if (!sameShape(copy->children()[i].get(), original->children()[i].get())) return false;
+  return true;
+}
+bool recyclable(const GameObject* o) {
+  for (auto& c : o->components())
+    if (!c->typeInfo().recycle || !c->typeInfo().assign) return false;
+  for (auto& ch : o->children())
+    if (!recyclable(ch.get())) return false;
+  return true;
+}
+}  // namespace
+
+void Engine::remapCopiedReferences(GameObject* o, const CopyMap& map) {
+  for (auto& c : o->components_)
+    for (auto& f : c->typeInfo().fields) remapField(f.address(c.get()), *f.type, map);
+  for (auto& ch : o->children_) remapCopiedReferences(ch.get(), map);
+}
+
+bool Engine::retireCopy(std::unique_ptr<GameObject>& owned) {
+  constexpr size_t kMaxSpareCopies = 64;  // of one template
+  if (!owned || quitting_ || unloading_ > 0) return false;
+  GameObject* original = owned->copiedFrom_.get();
+  if (!original || original->spareCopies_.size() >= kMaxSpareCopies || !recyclable(owned.get())) return false;
+  // What a destroyed object gives back happens here as it would in its destructor: every component is
+  // rebuilt as a new one (their destructors run now), the objects leave the indexes and references to
+  // any of them read as absent.
+  auto retire = [this](auto& self, GameObject* g) -> void {
+    // in the order a destructor goes: children first, then components from the last
+    for (auto& ch : g->children_) self(self, ch.get());
+    for (size_t i = g->components_.size(); i-- > 0;) g->components_[i]->typeInfo().recycle(g->components_[i].get());
+    unindexObject(g);
+    g->retireIdentity();
+    g->live_ = false;
+  };
+  retire(retire, owned.get());
+  owned->parent_ = nullptr;
+  owned->scene_ = nullptr;
+  owned->copiedFrom_.reset();
+  original->spareCopies_.push_back(std::move(owned));
+  return true;
+}
+
+std::unique_ptr<GameObject> Engine::takeSpareCopy(const GameObject* original) {
+  auto& spare = const_cast<GameObject*>(original)->spareCopies_;
+  while (!spare.empty()) {
+    std::unique_ptr<GameObject> copy = std::move(spare.back());
+    spare.pop_back();
+    // a copy whose tree changed while it lived (a component added or removed) is made afresh
+    if (sameShape(copy.get(), original)) return copy;
+  }
+  return nullptr;
+}
+
+void Engine::refreshCopy(GameObject* copy, const GameObject* original) {
+  CopyMap map;
+  map.swap(copyMapScratch_);  // borrowed; a copy made meanwhile gets a list of its own
+  map.clear();
+  auto refresh = [&map](auto& self, GameObject* dst, const GameObject* src) -> void {
+    dst->renewIdentity();
+    dst->name_ = src->name_;
+    dst->tag_ = src->tag_;
+    dst->layer_ = src->layer_;
+    dst->activeSelf_ = src->activeSelf_;
+    dst->isTemplate_ = false;
+    dst->live_ = false;
+    dst->destroyRequested_ = false;
+    dst->physicsDirty_ = false;
+    dst->activeCached_ = false;
+    dst->activeVersion_ = 0;
+    dst->transform_.localPosition_ = src->transform_.localPosition_;
+    dst->transform_.localRotation_ = src->transform_.localRotation_;
+    dst->transform_.localScale_ = src->transform_.localScale_;
+    map.emplace_back(src->handle(), dst);
+    for (size_t i = 0; i < dst->components_.size(); ++i) {
+      Component* c = dst->components_[i].get();
+      const Component* o = src->components_[i].get();
+      c->renewIdentity();
+      c->typeInfo().assign(c, o);
+      map.emplace_back(o->handle(), c);
+    }
+    for (size_t i = 0; i < dst->children_.size(); ++i) self(self, dst->children_[i].get(), src->children_[i].get());
+  };
+  refresh(refresh, copy, original);
+  copy->name_ += "(Clone)";
+  std::sort(map.begin(), map.end(), handleBefore);
+  remapCopiedReferences(copy, map);
+  map.clear();
+  if (map.capacity() > copyMapScratch_.capacity()) map.swap(copyMapScratch_);
+}
+
 std::unique_ptr<GameObject> Engine::cloneDetached(const GameObject* original) {
   // Copies objects and components; references inside the copied tree are pointed at the copies.
-  std::map<Handle, Object*, bool (*)(const Handle&, const Handle&)> map(
-      [](const Handle& a, const Handle& b) { return a.index != b.index ? a.index < b.index : a.generation < b.generation; });
-  std::function<std::unique_ptr<GameObject>(const GameObject*)> copy = [&](const GameObject* src) {
+  CopyMap map;
+  auto copy = [&map](auto& self, const GameObject* src) -> std::unique_ptr<GameObject> {
     auto dst = std::make_unique<GameObject>(src->name_);
     dst->tag_ = src->tag_;
     dst->layer_ = src->layer_;
@@ -153,56 +322,23 @@ std::unique_ptr<GameObject> Engine::cloneDetached(const GameObject* original) {
     dst->transform_.localPosition_ = src->transform_.localPosition_;
     dst->transform_.localRotation_ = src->transform_.localRotation_;
     dst->transform_.localScale_ = src->transform_.localScale_;
-    map[src->handle()] = dst.get();
+    map.emplace_back(src->handle(), dst.get());
     for (auto& c : src->components_) {
       auto cc = c->cloneComponent();
       cc->owner_ = dst.get();
-      map[c->handle()] = cc.get();
+      map.emplace_back(c->handle(), cc.get());
       dst->components_.push_back(std::move(cc));
     }
     for (auto& ch : src->children_) {
-      auto cch = copy(ch.get());
+      auto cch = self(self, ch.get());
       cch->parent_ = dst.get();
       dst->children_.push_back(std::move(cch));
     }
     return dst;
   };
-  auto root = copy(original);
-  // Remap described references.
-  std::function<void(void*, const FieldType&)> remap = [&](void* p, const FieldType& t) {
-    switch (t.kind) {
-      case FieldKind::ObjectRef: {
-        auto* r = static_cast<Ref<GameObject>*>(p);
-        auto it = map.find(r->handle());
-        if (it != map.end()) *r = Ref<GameObject>(static_cast<GameObject*>(it->second));
-        break;
-      }
-      case FieldKind::ComponentRef: {
-        Component* c = t.getComponent(p);
-        if (!c) break;
-        auto it = map.find(c->handle());
-        if (it != map.end()) t.setComponent(p, static_cast<Component*>(it->second));
-        break;
-      }
-      case FieldKind::Vector: {
-        size_t n = t.vecSize(p);
-        for (size_t i = 0; i < n; ++i) remap(t.vecAt(p, i), *t.element);
-        break;
-      }
-      case FieldKind::Struct: {
-        for (auto& f : t.structInfo()->fields) remap(f.address(p), *f.type);
-        break;
-      }
-      default:
-        break;
-    }
-  };
-  std::function<void(GameObject*)> walk = [&](GameObject* o) {
-    for (auto& c : o->components_)
-      for (auto& f : c->typeInfo().fields) remap(f.address(c.get()), *f.type);
-    for (auto& ch : o->children_) walk(ch.get());
-  };
-  walk(root.get());
+  auto root = copy(copy, original);
+  std::sort(map.begin(), map.end(), handleBefore);
+  remapCopiedReferences(root.get(), map);
   return root;
 }
 
@@ -247,13 +383,19 @@ GameObject* Engine::instantiate(const GameObject* original, GameObject* parent, 
 }
 
 void Engine::makeLive(GameObject* root) {
-  // created and enabled for every component, depth-first, in declaration order
+  // created and enabled for every component, depth-first, in declaration order; the lists are borrowed
+  // from the engine (a hook that makes more objects meanwhile gets lists of its own)
   std::vector<GameObject*> order;
-  std::function<void(GameObject*)> collect = [&](GameObject* o) {
+  std::vector<Ref<Component>> comps;
+  order.swap(liveOrderScratch_);
+  comps.swap(liveCompsScratch_);
+  order.clear();
+  comps.clear();
+  auto collect = [&order](auto& self, GameObject* o) -> void {
     order.push_back(o);
-    for (auto& c : o->children_) collect(c.get());
+    for (auto& c : o->children_) self(self, c.get());
   };
-  collect(root);
+  collect(collect, root);
   GameObject::hierarchyChanged();
   for (GameObject* o : order) {
     o->live_ = true;
@@ -261,10 +403,13 @@ void Engine::makeLive(GameObject* root) {
     for (auto& c : o->components_) registerLive(c.get());
     if (o->physicsBindings_ > 0) markPhysicsDirty(o);
   }
-  std::vector<Ref<Component>> comps;
   for (GameObject* o : order)
     for (auto& c : o->components_) comps.emplace_back(c.get());
   awakeAndEnable(comps);
+  order.clear();
+  comps.clear();
+  if (order.capacity() > liveOrderScratch_.capacity()) order.swap(liveOrderScratch_);
+  if (comps.capacity() > liveCompsScratch_.capacity()) comps.swap(liveCompsScratch_);
 }
 
 void Engine::awakeAndEnable(const std::vector<Ref<Component>>& comps) {
@@ -480,7 +625,7 @@ void Engine::destroyNow(GameObject* o) {
     if (!ref) return;
   }
   auto owned = detach(o);
-  owned.reset();
+  if (!retireCopy(owned)) owned.reset();
 }
 
 void Engine::destroyComponentNow(Component* c) {
@@ -740,7 +885,13 @@ void Engine::unloadScene(Scene& scene) {
     if (GameObject* o = r.get(); o && o->live_) disableTree(o);
   for (auto& r : roots)
     if (GameObject* o = r.get(); o && o->live_) destroyTreeCallbacks(o);
+  // copies of templates are kept for the next scene, as when they are destroyed during one
+  auto roots_ = std::move(scene.roots);
   scene.roots.clear();
+  --unloading_;
+  for (auto& r : roots_) retireCopy(r);
+  ++unloading_;
+  roots_.clear();
   --unloading_;
 }
 
@@ -888,7 +1039,22 @@ void Engine::scheduleInvoke(Component* owner, const std::string& op, float delay
     return;
   }
   uint64_t id = ++nextInvokeId_;
-  invokes_.emplace(id, InvokeEntry{Ref<Component>(owner), op, Time::state().time + std::max(0.0f, delay), rate});
+  double due = Time::state().time + std::max(0.0f, delay);
+  if (spareInvokes_.empty()) {
+    invokes_.emplace(id, InvokeEntry{Ref<Component>(owner), op, due, rate});
+  } else {
+    // an entry of a finished call is used again, name storage and all
+    auto node = std::move(spareInvokes_.back());
+    spareInvokes_.pop_back();
+    node.key() = id;
+    InvokeEntry& e = node.mapped();
+    e.owner = Ref<Component>(owner);
+    e.op = op;
+    e.due = due;
+    e.rate = rate;
+    e.cancelled = false;
+    invokes_.insert(std::move(node));
+  }
   owner->invokes_.push_back(id);
 }
 
@@ -935,7 +1101,9 @@ void Engine::runInvokes() {
       continue;
     }
     if (Component* c = it->second.owner.get()) std::erase(c->invokes_, it->first);
-    it = invokes_.erase(it);
+    auto next = std::next(it);
+    spareInvokes_.push_back(invokes_.extract(it));
+    it = next;
   }
 }
 

@@ -178,6 +178,16 @@ class Engine {
   void destroyTreeCallbacks(GameObject* o);
   std::unique_ptr<GameObject> detach(GameObject* o);
   GameObject* cloneTree(const GameObject* original);
+  // Copies of templates are kept when destroyed and handed out again, so shots and effects made
+  // every second allocate nothing once a level has made them before.
+  bool retireCopy(std::unique_ptr<GameObject>& owned);
+  std::unique_ptr<GameObject> takeSpareCopy(const GameObject* original);
+  void refreshCopy(GameObject* copy, const GameObject* original);
+  using CopyMap = std::vector<std::pair<Handle, Object*>>;  // original's identity -> its copy, sorted
+  static void remapCopiedReferences(GameObject* root, const CopyMap& map);
+  CopyMap copyMapScratch_;
+  std::vector<GameObject*> liveOrderScratch_;
+  std::vector<Ref<Component>> liveCompsScratch_;
  public:
   // A copy of a tree that belongs to no scene yet (content loading places it).
   std::unique_ptr<GameObject> cloneDetached(const GameObject* original);
@@ -232,6 +242,7 @@ class Engine {
     bool cancelled = false;
   };
   std::map<uint64_t, InvokeEntry> invokes_;  // by id: the order they were asked for
+  std::vector<std::map<uint64_t, InvokeEntry>::node_type> spareInvokes_;  // entries of finished calls
   uint64_t nextInvokeId_ = 0;
   std::vector<uint32_t> matrixBeforeScene_;  // the matrix a scene with its own replaced
   int pendingScene_ = -1;

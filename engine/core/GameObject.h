@@ -138,6 +138,9 @@ class GameObject : public Object {
   mutable bool activeCached_ = false;
   mutable uint64_t activeVersion_ = 0;
   Transform transform_;
+  Ref<GameObject> copiedFrom_;  // on a root copy of a template: that template
+  // On a template root: destroyed copies of it, kept to be handed out again by the next copy.
+  std::vector<std::unique_ptr<GameObject>> spareCopies_;
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;  // for roots
   std::vector<std::unique_ptr<GameObject>> children_;

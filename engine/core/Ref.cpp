@@ -50,5 +50,14 @@ size_t ObjectTable::liveCount() {
 Object::Object() : handle_(ObjectTable::add(this)), serial_(++nextSerial) {}
 Object::Object(const Object&) : Object() {}
 Object::~Object() { ObjectTable::remove(handle_); }
+void Object::retireIdentity() {
+  ObjectTable::remove(handle_);
+  handle_ = {};
+}
+void Object::renewIdentity() {
+  ObjectTable::remove(handle_);
+  handle_ = ObjectTable::add(this);
+  serial_ = ++nextSerial;
+}
 
 }  // namespace engine

@@ -15,6 +15,7 @@ struct Handle {
 };
 
 class Object;
+class Engine;
 
 // The table every live Object is registered in. Single-threaded, like the whole engine.
 class ObjectTable {
@@ -47,6 +48,13 @@ class Object {
   virtual ~Object();
   Handle handle() const { return handle_; }
   uint64_t serial() const { return serial_; }
+
+ protected:
+  friend class Engine;
+  // A copy kept for reuse gives up its identity (references to it read as absent) and takes a new one,
+  // with a new serial, when it is handed out again.
+  void retireIdentity();
+  void renewIdentity();
 
  private:
   Handle handle_;

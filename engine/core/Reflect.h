@@ -104,6 +104,7 @@ struct FieldInfo {
   const FieldType* type;
   std::function<void*(void*)> address;  // owner (component or struct) -> field
   std::function<void(void*, const void*)> copy;  // owner <- owner: assigns this field
+  std::function<void(void*, void*)> swap;        // owner <-> owner: exchanges this field's values
 };
 
 struct OpInfo {
@@ -116,6 +117,11 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::unique_ptr<Component> (*create)() = nullptr;
+  // For copies kept for reuse (null for types that cannot be rebuilt in place): `recycle` turns a
+  // destroyed component back into a new one of its type, keeping only the storage of its described
+  // fields; `assign` gives it the enabled flag, described fields and configuration of another.
+  void (*recycle)(Component*) = nullptr;
+  void (*assign)(Component* to, const Component* from) = nullptr;
   // Which per-frame hooks the type has (bits of CallbackBits); the engine calls only those.
   unsigned callbacks = ~0u;
   const FieldInfo* findField(const std::string& n) const {
@@ -251,6 +257,10 @@ class Describe {
                             [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); },
                             [member](void* to, const void* from) {
                               static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
+                            },
+                            [member](void* a, void* b) {
+                              using std::swap;
+                              swap(static_cast<T*>(a)->*member, static_cast<T*>(b)->*member);
                             }});
     return *this;
   }

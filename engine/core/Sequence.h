@@ -5,12 +5,20 @@
 // A sequence runs synchronously up to its first wait. Waits resume after the frame updates; every wait
 // lasts at least until the next frame. Awaiting another Sequence runs it as a nested step.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 
 namespace engine {
+
+namespace detail {
+// Coroutine frames come from lists of freed frames by size, so a sequence started every few frames
+// (a screen shake per shot) allocates only while the lists grow.
+void* allocateSequenceFrame(std::size_t size);
+void freeSequenceFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
 
 struct SequenceState {
   enum class Wait { None, Scaled, Realtime, Frame, Until };
@@ -27,6 +35,8 @@ class [[nodiscard]] Sequence {
   struct promise_type {
     SequenceState* state = nullptr;
     std::coroutine_handle<> continuation;
+    static void* operator new(std::size_t size) { return detail::allocateSequenceFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::freeSequenceFrame(frame, size); }
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {

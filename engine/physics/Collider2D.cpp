@@ -26,7 +26,20 @@ glm::mat4 relativeMatrix(const Collider2D& c, b2Body* body) {
 }
 }  // namespace
 
-Collider2D::~Collider2D() { detach(); }
+Collider2D::~Collider2D() {
+  detach();
+  delete sweptCircle_;
+  delete sweptPolygon_;
+}
+
+void Collider2D::keepStorage(Collider2D& from) {
+  std::swap(sweptCircle_, from.sweptCircle_);
+  std::swap(sweptPolygon_, from.sweptPolygon_);
+  builtPoints_.swap(from.builtPoints_);
+  builtPoints_.clear();
+  extraFixtures_.swap(from.extraFixtures_);
+  extraFixtures_.clear();
+}
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
   if (attachedTo_) return attachedTo_;
@@ -60,8 +73,15 @@ void Collider2D::attach() {
     alignas(16) char storage[sizeof(b2PolygonShape) > sizeof(b2CircleShape) ? sizeof(b2PolygonShape) : sizeof(b2CircleShape)];
     b2Shape* shape = nullptr;
     buildShape(rb->body(), nullptr, shape, storage);
-    if (shape->GetType() == b2Shape::e_circle) sweptShape_ = new b2CircleShape(*static_cast<b2CircleShape*>(shape));
-    else sweptShape_ = new b2PolygonShape(*static_cast<b2PolygonShape*>(shape));
+    if (shape->GetType() == b2Shape::e_circle) {
+      if (!sweptCircle_) sweptCircle_ = new b2CircleShape();
+      *sweptCircle_ = *static_cast<b2CircleShape*>(shape);
+      sweptShape_ = sweptCircle_;
+    } else {
+      if (!sweptPolygon_) sweptPolygon_ = new b2PolygonShape();
+      *sweptPolygon_ = *static_cast<b2PolygonShape*>(shape);
+      sweptShape_ = sweptPolygon_;
+    }
     shape->~b2Shape();
     rb->sweptColliders().push_back(this);
     phys.addSwept(this);
@@ -162,7 +182,6 @@ void Collider2D::detach() {
   Physics2D* phys = Engine::current() ? &Physics2D::get() : nullptr;
   if (sweptShape_) {
     Rigidbody2D* rb = attachedTo_;
-    delete sweptShape_;
     sweptShape_ = nullptr;
     attachedTo_ = nullptr;
     if (rb) std::erase(rb->sweptColliders(), this);
@@ -226,7 +245,7 @@ bool Collider2D::buildShape(b2Body* body, const glm::mat4*, b2Shape*& out, char*
     s->m_p.Set(c.x, c.y);
     s->m_radius = r;
     out = s;
-    self.builtPoints_ = {c};
+    self.builtPoints_.assign(1, c);
     self.builtRadius_ = r;
     return true;
   }

@@ -14,6 +14,7 @@ class b2Body;
 class b2Fixture;
 class b2Shape;
 class b2PolygonShape;
+class b2CircleShape;
 
 namespace engine {
 
@@ -81,6 +82,9 @@ class Collider2D : public Component {
   virtual void localShape(std::vector<glm::vec2>& points, bool& isCircle, glm::vec2& center, float& radius) const = 0;
 
  private:
+  friend class Component;
+  // A copy kept for reuse keeps the storage it built its shapes in.
+  void keepStorage(Collider2D& from);
   bool buildShape(b2Body* body, const glm::mat4* bodyInverse, b2Shape*& out, char* storage) const;
   // The convex pieces of a polygon in the body's frame when it needs more than one fixture (a concave
   // outline or more points than a fixture holds); false for every other shape.
@@ -89,7 +93,9 @@ class Collider2D : public Component {
   b2Body* ownStatic_ = nullptr;
   b2Fixture* fixture_ = nullptr;
   std::vector<b2Fixture*> extraFixtures_;  // the further pieces of a split polygon
-  b2Shape* sweptShape_ = nullptr;  // owned
+  b2Shape* sweptShape_ = nullptr;  // one of the two below, while on a swept body
+  b2CircleShape* sweptCircle_ = nullptr;  // owned, kept from one attach to the next
+  b2PolygonShape* sweptPolygon_ = nullptr;  // owned, kept from one attach to the next
   Rigidbody2D* attachedTo_ = nullptr;
   std::vector<glm::vec2> builtPoints_;
   float builtRadius_ = 0;

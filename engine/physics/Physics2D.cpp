@@ -27,24 +27,47 @@ inline bool queryable(Collider2D* c, LayerMask mask) {
 }
 
 // A list kept from step to step so a steady step allocates nothing. Borrowing takes its storage for the
-// scope (a nested borrow, from a callback, starts with a list of its own) and gives it back cleared.
+// scope and gives it back cleared; a nested borrow (from a callback) takes one of the lists that earlier
+// nested borrows gave back, so callbacks inside callbacks stop allocating too once they have run.
 template <class T>
 class Borrowed {
  public:
   explicit Borrowed(std::vector<T>& home) : home_(home) {
-    list.swap(home_);
+    auto& extra = spares();
+    if (home_.capacity() == 0 && !extra.empty()) {
+      list.swap(extra.back());
+      extra.pop_back();
+    } else {
+      list.swap(home_);
+    }
     list.clear();
   }
   ~Borrowed() {
     list.clear();
     if (list.capacity() > home_.capacity()) list.swap(home_);
+    if (list.capacity() > 0) spares().push_back(std::move(list));
   }
   Borrowed(const Borrowed&) = delete;
   std::vector<T> list;
 
  private:
+  static std::vector<std::vector<T>>& spares() {
+    static std::vector<std::vector<T>> s;
+    return s;
+  }
   std::vector<T>& home_;
 };
+
+// Sorts a step's few events keeping the order of equals, without the buffer std::stable_sort takes.
+template <class T, class Less>
+void stableSortSmall(std::vector<T>& v, Less less) {
+  if (v.size() > 64) {
+    std::stable_sort(v.begin(), v.end(), less);
+    return;
+  }
+  for (size_t i = 1; i < v.size(); ++i)
+    for (size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
 
 std::vector<Ref<GameObject>> movedScratch;
 std::vector<Rigidbody2D*> bodiesScratch;
@@ -223,7 +246,7 @@ void Physics2D::simulate(float dt) {
   std::vector<Event>& events = eventList.list;
   events.swap(pending_);
   // within one step, events go out in the order of the colliders' creation, not Box2D's pair order
-  std::stable_sort(events.begin(), events.end(), [](const Event& x, const Event& y) {
+  stableSortSmall(events, [](const Event& x, const Event& y) {
     auto kx = x.rawA && x.rawB ? key(x.rawA, x.rawB) : PairKey{0, 0};
     auto ky = y.rawA && y.rawB ? key(y.rawA, y.rawB) : PairKey{0, 0};
     return kx < ky;
@@ -511,8 +534,13 @@ void Physics2D::sweep(Rigidbody2D* rb) {
   });
   {
     // a collider of several pieces is met once, by its first piece in the way
-    std::set<const Collider2D*> seen;
-    std::erase_if(hits, [&](const SweptHit& h) { return !seen.insert(h.collider).second; });
+    static std::vector<const Collider2D*> seenScratch;
+    Borrowed<const Collider2D*> seen(seenScratch);
+    std::erase_if(hits, [&](const SweptHit& h) {
+      if (std::find(seen.list.begin(), seen.list.end(), h.collider) != seen.list.end()) return true;
+      seen.list.push_back(h.collider);
+      return false;
+    });
   }
 
   // the body's list and a spare one change places each step, so neither is allocated again
@@ -648,7 +676,15 @@ void Physics2D::onBeginContact(b2Fixture* fa, b2Fixture* fb, bool sensor) {
   if (sensor) {
     PairKey k = key(a, b);
     if (!triggerPairs_.count(k)) {
-      triggerPairs_[k] = {Ref<Collider2D>(a), Ref<Collider2D>(b)};
+      if (spareTriggerPairs_.empty()) {
+        triggerPairs_[k] = {Ref<Collider2D>(a), Ref<Collider2D>(b)};
+      } else {
+        auto node = std::move(spareTriggerPairs_.back());
+        spareTriggerPairs_.pop_back();
+        node.key() = k;
+        node.mapped() = {Ref<Collider2D>(a), Ref<Collider2D>(b)};
+        triggerPairs_.insert(std::move(node));
+      }
       triggerOrder_.push_back(k);
     }
   } else {
@@ -672,7 +708,9 @@ void Physics2D::onEndContact(b2Fixture* fa, b2Fixture* fb) {
   bool sensor = fa->IsSensor() || fb->IsSensor();
   if (sensor) {
     PairKey k = key(a, b);
-    if (!triggerPairs_.erase(k)) return;  // never began (filtered) or already ended
+    auto it = triggerPairs_.find(k);
+    if (it == triggerPairs_.end()) return;  // never began (filtered) or already ended
+    spareTriggerPairs_.push_back(triggerPairs_.extract(it));
     std::erase(triggerOrder_, k);
   }
   Event e{sensor ? Event::TriggerExit : Event::CollisionExit, Ref<Collider2D>(a), Ref<Collider2D>(b), a, b};
@@ -718,7 +756,9 @@ void Physics2D::colliderRemoved(Collider2D* c, Rigidbody2D* body) {
     if (it->first.a == c->serial() || it->first.b == c->serial()) {
       Collider2D* other = it->second.first.get() == c ? it->second.second.get() : it->second.first.get();
       PairKey k = it->first;
-      it = triggerPairs_.erase(it);
+      auto next = std::next(it);
+      spareTriggerPairs_.push_back(triggerPairs_.extract(it));
+      it = next;
       std::erase(triggerOrder_, k);
       if (other) pending_.push_back(Event{Event::TriggerExit, Ref<Collider2D>(c), Ref<Collider2D>(other), c, other});
     } else {

@@ -183,6 +183,7 @@ class Physics2D {
   // touching trigger pairs, in the order they began, for stay callbacks
   std::map<PairKey, std::pair<Ref<Collider2D>, Ref<Collider2D>>> triggerPairs_;
   std::vector<PairKey> triggerOrder_;
+  std::vector<std::map<PairKey, std::pair<Ref<Collider2D>, Ref<Collider2D>>>::node_type> spareTriggerPairs_;
   // Touching fixture pairs of colliders made of several pieces: one enter and one exit per collider pair.
   std::map<PairKey, int> pieceContacts_;
   std::set<PairKey> ignored_;

@@ -52,9 +52,15 @@ void Rigidbody2D::createBody() {
   frozenPosition_ = pose.position;
   sweptFrom_ = pose.position;
   sweptVelocity_ = initialVelocity_;
-  // colliders below this body move onto it
-  for (auto* c : gameObject()->getComponentsInChildren<Collider2D>(false))
-    if (c->isActiveAndEnabled() && !c->isDestroying() && c->attachedRigidbody() == this) c->rebuild();
+  // colliders below this body move onto it (rebuilding a collider changes no part of the tree)
+  auto visit = [this](auto& self, GameObject* o) -> void {
+    if (!o->activeInHierarchy()) return;
+    o->forEachComponent<Collider2D>([this](Collider2D* c) {
+      if (c->isActiveAndEnabled() && !c->isDestroying() && c->attachedRigidbody() == this) c->rebuild();
+    });
+    for (auto& ch : o->children()) self(self, ch.get());
+  };
+  visit(visit, gameObject());
   applyMass();
 }
 
@@ -62,7 +68,11 @@ void Rigidbody2D::destroyBody() {
   if (!body_) return;
   Physics2D* phys = Engine::current() ? &Physics2D::get() : nullptr;
   b2Body* b = body_;
+  // a list kept from call to call; one that runs inside another (through the events it flushes) gets its own
+  static std::vector<Collider2D*> spare;
   std::vector<Collider2D*> attached;
+  attached.swap(spare);
+  attached.clear();
   for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
     attached.push_back(reinterpret_cast<Collider2D*>(f->GetUserData().pointer));
   attached.insert(attached.end(), sweptColliders_.begin(), sweptColliders_.end());
@@ -78,6 +88,8 @@ void Rigidbody2D::destroyBody() {
   // colliders that stay behind become static or join another body
   for (auto* c : attached)
     if (c->isActiveAndEnabled() && !c->isDestroying()) c->attach();
+  attached.clear();
+  if (attached.capacity() > spare.capacity()) attached.swap(spare);
 }
 
 void Rigidbody2D::applyMass() {

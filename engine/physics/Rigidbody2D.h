@@ -127,6 +127,14 @@ class Rigidbody2D : public Component {
   void restoreExactPose();
 
  private:
+  friend class Component;
+  // A copy kept for reuse keeps the storage of its lists of swept colliders and contacts.
+  void keepStorage(Rigidbody2D& from) {
+    sweptContacts_.swap(from.sweptContacts_);
+    sweptContacts_.clear();
+    sweptColliders_.swap(from.sweptColliders_);
+    sweptColliders_.clear();
+  }
   void createBody();
   void destroyBody();
   b2Body* body_ = nullptr;

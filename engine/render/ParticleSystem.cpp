@@ -65,6 +65,8 @@ void ParticleSystem::emit(int count, float rotation) {
 
 void ParticleSystem::spawn(float rotation) {
   if (int(particles_.size()) >= std::max(0, maxParticles)) return;
+  // room for a burst at once rather than growing particle by particle
+  if (particles_.size() == particles_.capacity()) particles_.reserve(std::min(size_t(maxParticles), std::max<size_t>(32, particles_.size() * 2)));
   Particle p;
   glm::vec3 pos = transform().position();
   p.position = {pos.x, pos.y};

@@ -114,6 +114,14 @@ class ParticleSystem : public Renderer {
   RenderBounds bounds() const override { return bounds_; }
 
  private:
+  friend class Component;
+  // A copy kept for reuse keeps the storage of its particles.
+  void keepStorage(ParticleSystem& from) {
+    particles_.swap(from.particles_);
+    particles_.clear();
+    burstDone_.swap(from.burstDone_);
+    burstDone_.clear();
+  }
   void spawn(float rotation);
   void simulate(float dt);
   std::vector<Particle> particles_;

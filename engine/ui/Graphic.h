@@ -102,6 +102,8 @@ class Outline : public Component {
 // A tag that is not understood, or a closing tag with nothing open, stays in the text as written.
 // Text outside any colour tag has the base colour. Adjacent runs of one colour are merged.
 std::vector<UiTextRun> parseRichText(const std::string& text, Color base);
+// The same into `runs`, reusing what it holds.
+void parseRichText(const std::string& text, Color base, std::vector<UiTextRun>& runs);
 // "#RRGGBB", "#RRGGBBAA" or a colour name; false when it is neither.
 bool parseUiColor(const std::string& s, Color& out);
 

@@ -62,17 +62,33 @@ bool parseUiColor(const std::string& raw, Color& out) {
   return false;
 }
 
-std::vector<UiTextRun> parseRichText(const std::string& text, Color base) {
-  std::vector<UiTextRun> runs;
-  std::vector<Color> colors{base};
-  std::vector<std::string> open;  // names of the open tags, innermost last
-  std::string pending;
+void parseRichText(const std::string& text, Color base, std::vector<UiTextRun>& runs) {
+  // The runs already in `runs` are written over and the working lists are kept from call to call, so a
+  // label whose text changes every frame (a counter) parses without allocating.
+  size_t used = 0;
+  static std::vector<Color> colors;
+  static std::vector<std::string> open;  // names of the open tags, innermost last
+  static std::string pending, name, value;
+  colors.assign(1, base);
+  open.clear();
+  pending.clear();
   auto flush = [&] {
     if (pending.empty()) return;
-    if (!runs.empty() && runs.back().color == colors.back()) runs.back().text += pending;
-    else runs.push_back({pending, colors.back()});
+    if (used > 0 && runs[used - 1].color == colors.back()) {
+      runs[used - 1].text += pending;
+    } else {
+      if (used == runs.size()) runs.emplace_back();
+      runs[used].text = pending;
+      runs[used].color = colors.back();
+      ++used;
+    }
     pending.clear();
   };
+  auto lowered = [](std::string& out, std::string_view from) {
+    out.assign(from);
+    for (char& ch : out) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  };
+  const std::string_view all(text);
   size_t i = 0;
   while (i < text.size()) {
     if (text[i] != '<') {
@@ -85,10 +101,10 @@ std::vector<UiTextRun> parseRichText(const std::string& text, Color base) {
       pending += text[i++];
       continue;
     }
-    std::string body = text.substr(i + 1, close - i - 1);
+    std::string_view body = all.substr(i + 1, close - i - 1);
     bool understood = false;
     if (!body.empty() && body[0] == '/') {
-      std::string name = lower(body.substr(1));
+      lowered(name, body.substr(1));
       if (!open.empty() && open.back() == name) {
         flush();
         if (name == "color") colors.pop_back();
@@ -97,8 +113,9 @@ std::vector<UiTextRun> parseRichText(const std::string& text, Color base) {
       }
     } else {
       size_t eq = body.find('=');
-      std::string name = lower(body.substr(0, eq));
-      std::string value = eq == std::string::npos ? "" : body.substr(eq + 1);
+      lowered(name, body.substr(0, eq));
+      if (eq == std::string_view::npos) value.clear();
+      else value.assign(body.substr(eq + 1));
       Color c;
       if (name == "color" && eq != std::string::npos && parseUiColor(value, c)) {
         flush();
@@ -113,21 +130,30 @@ std::vector<UiTextRun> parseRichText(const std::string& text, Color base) {
         understood = true;
       }
     }
-    if (understood) {
-      i = close + 1;
-    } else {
-      pending += text.substr(i, close - i + 1);
-      i = close + 1;
-    }
+    if (!understood) pending.append(all.substr(i, close - i + 1));
+    i = close + 1;
   }
   flush();
+  runs.resize(used);
+}
+
+std::vector<UiTextRun> parseRichText(const std::string& text, Color base) {
+  std::vector<UiTextRun> runs;
+  parseRichText(text, base, runs);
   return runs;
 }
 
 const std::vector<UiTextRun>& Text::runs() const {
   if (runsValid_ && runsRich_ == richText && runsColor_ == color && runsText_ == text) return runs_;
-  if (!richText) runs_ = text.empty() ? std::vector<UiTextRun>{} : std::vector<UiTextRun>{{text, color}};
-  else runs_ = parseRichText(text, color);
+  if (richText) {
+    parseRichText(text, color, runs_);
+  } else if (text.empty()) {
+    runs_.clear();
+  } else {
+    runs_.resize(1);
+    runs_[0].text = text;
+    runs_[0].color = color;
+  }
   runsText_ = text;
   runsColor_ = color;
   runsRich_ = richText;

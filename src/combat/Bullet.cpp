@@ -200,7 +200,7 @@ void BulletEffectHandler::start() {
   bullet = getComponent<Bullet>();
   sprChanger = nullptr;
   for (auto& c : gameObject()->components())
-    if (std::string(c->typeName()) == "SpriteAfterTickChanger") {
+    if (std::string_view(c->typeName()) == "SpriteAfterTickChanger") {
       sprChanger = c.get();
       break;
     }

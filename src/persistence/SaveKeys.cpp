@@ -172,7 +172,10 @@ int SaveKeys::getItemAmmo(const SaveItemIdentity& item) {
   return getInt(key);
 }
 void SaveKeys::saveItemAmmo(const SaveItemIdentity& item, int currentAmmo) {
-  save(itemAmmoKey(item.identifier), currentAmmo);
+  // written with every shot: the key is built in a buffer that keeps its storage
+  static std::string key;
+  key.assign("item").append(item.identifier).append("AmmoValue");
+  save(key, currentAmmo);
 }
 
 int SaveKeys::getCurrentCharacterID() { return getInt(KEY_CURRENT_CHARACTER_ID); }

@@ -1,7 +1,9 @@
 // A guard on the steady frame: this test program counts every heap allocation (it replaces the global
-// operator new), plays "Desert1" once to warm it up, then from the start again with the player running
+// operator new), plays "Desert1" to warm it up, then from the start again with the player running
 // right, and checks that the frames that make no object and play no sound (the headless audio back end
-// keeps a record of what plays) allocate nothing, but for a list now and then growing to a new size.
+// keeps a record of what plays) allocate nothing, but for a list now and then growing to a new size;
+// and that with the trigger held too (shots, their impacts, effects and sounds) frames allocate nothing
+// but for what an object of the new scene does for its first time.
 // The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -47,6 +49,16 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 namespace {
+
+engine::RunOptions desert1(const std::string& dir) {
+  engine::RunOptions o;
+  o.headless = true;
+  o.scene = "Desert1";
+  o.seed = 1;
+  o.dataDir = dir;
+  o.echoLog = false;
+  return o;
+}
 
 TEST(SteadyFrame, Desert1RunningAllocatesNothingInFramesThatMakeNoObjectAndPlayNoSound) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -196,6 +208,51 @@ TEST(SteadyFrame, TheArenaHelicoptersFlightAllocatesNothing) {
     EXPECT_GT(quiet, 200);
     EXPECT_LE(allocating, quiet / 10) << "of " << quiet << " quiet frames; the most in one was " << worst;
     EXPECT_LE(worst, 4);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SteadyFrame, Desert1RunningAndShootingAllocatesNothingOnceWarmedUp) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build has its own allocator";
+#endif
+  std::string dir = (std::filesystem::temp_directory_path() / "quork-alloc-test-shooting").string();
+  std::filesystem::remove_all(dir);
+  {
+    engine::Session session(desert1(dir));
+    engine::Input::setAxis("Horizontal", 1);
+    engine::Input::setButton("Fire1", true);
+    auto frame = [&] {
+      session.frame();
+      (void)engine::collectUiDrawList(1280, 720).size();
+    };
+    // the stretch played twice: what it loads stays loaded, the copies it makes are kept when they go
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < 300; ++i) frame();
+      session.engine().loadSceneNow("Desert1");
+    }
+    for (int i = 0; i < 180; ++i) frame();
+    engine::AudioSystem::instance().clearRecord();
+    uint64_t serial = engine::Object().serial();
+    long before = allocations;
+    int allocating = 0;
+    for (int i = 0; i < 120; ++i) {
+      long n = allocations;
+      counting = true;
+      frame();
+      counting = false;
+      if (allocations > n) ++allocating;
+    }
+    long total = allocations - before;
+    size_t sounds = 0;
+    for (auto& e : engine::AudioSystem::instance().record()) sounds += e.kind == engine::AudioEvent::Kind::Start;
+    engine::Input::setAxis("Horizontal", 0);
+    engine::Input::setButton("Fire1", false);
+    EXPECT_GT(sounds, 20u) << "shots and impacts are heard all through the stretch";
+    EXPECT_GT(engine::Object().serial(), serial + 100) << "shots and effects are made all through the stretch";
+    // what is left is an enemy's first shot or death in this scene (a sequence, a sound object)
+    EXPECT_LE(allocating, 8) << total << " allocations in all";
+    EXPECT_LE(total, 20);
   }
   std::filesystem::remove_all(dir);
 }
