@@ -35,7 +35,9 @@ class CopyReuse : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::setEcho(false);
-    dir_ = std::filesystem::path(::testing::TempDir()) / "quork-copy-reuse";
+    // tests run side by side: each has a folder of its own
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("quork-copy-reuse-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "templates");
     std::filesystem::create_directories(dir_ / "scenes");

@@ -378,10 +378,10 @@ TEST_F(BossScenario, APlayerFightsMegarocketManThroughEveryStageAndKillsIt) {
   ASSERT_TRUE(runUntil(8, [&] { return std::fabs(position(boss.get()).y - 3) < 0.1f; }));
   EXPECT_FLOAT_EQ(hp->hitpoints, b->finalStageHitpoints);
   face(false);
-  std::set<const engine::GameObject*> bombsSeen;  // an address used again counts once: never too many
+  std::set<uint64_t> bombsSeen;  // by serial: a copy handed out again is a bomb of its own
   bool dead = fireUntil(120, [&] {
     for (engine::GameObject* o : eng().allObjects())
-      if (o->name().rfind("MegarocketBomb", 0) == 0) bombsSeen.insert(o);
+      if (o->name().rfind("MegarocketBomb", 0) == 0) bombsSeen.insert(o->serial());
     return !boss;
   });
   ASSERT_TRUE(dead) << "the boss has " << (boss ? hp->hitpoints : 0) << " left, the player "
