@@ -85,6 +85,7 @@ void Collider2D::attach() {
     shape->~b2Shape();
     rb->sweptColliders().push_back(this);
     phys.addSwept(this);
+    noteApplied();
     return;
   }
   b2Body* body;
@@ -111,6 +112,7 @@ void Collider2D::attach() {
   }
   filteredLayer_ = gameObject()->layer();
   if (rb) rb->applyMass();
+  noteApplied();
 }
 
 void Collider2D::createFixtures(b2Body* body, const std::vector<const b2Shape*>& shapes) {
@@ -210,6 +212,24 @@ void Collider2D::detach() {
   if (phys) {
     phys->colliderRemoved(this, rb);
     phys->flushEvents();
+  }
+}
+
+void Collider2D::noteApplied() {
+  appliedTrigger_ = isTrigger;
+  appliedOffset_ = offset;
+  appliedMaterial_ = material;
+  appliedDensity_ = density;
+  noteShapeFields();
+}
+
+void Collider2D::applyFieldChanges() {
+  if (!fixture_ && !sweptShape_) return;
+  if (isTrigger != appliedTrigger_ || material != appliedMaterial_ || density != appliedDensity_) {
+    rebuild();
+  } else if (offset != appliedOffset_ || shapeFieldsChanged()) {
+    refreshShape();
+    noteApplied();
   }
 }
 
@@ -424,6 +444,7 @@ void Collider2D::setTrigger(bool t) {
 void Collider2D::setOffset(glm::vec2 o) {
   offset = o;
   refreshShape();
+  noteApplied();
 }
 
 const PhysicsMaterial2D* Collider2D::sharedMaterial() const {
@@ -448,6 +469,7 @@ void BoxCollider2D::localShape(std::vector<glm::vec2>& pts, bool& isCircle, glm:
 void BoxCollider2D::setSize(glm::vec2 s) {
   size = s;
   refreshShape();
+  noteApplied();
 }
 
 void CircleCollider2D::localShape(std::vector<glm::vec2>&, bool& isCircle, glm::vec2& center, float& r) const {
@@ -458,6 +480,7 @@ void CircleCollider2D::localShape(std::vector<glm::vec2>&, bool& isCircle, glm::
 void CircleCollider2D::setRadius(float r) {
   radius = r;
   refreshShape();
+  noteApplied();
 }
 
 void PolygonCollider2D::localShape(std::vector<glm::vec2>& pts, bool& isCircle, glm::vec2&, float&) const {
@@ -467,6 +490,7 @@ void PolygonCollider2D::localShape(std::vector<glm::vec2>& pts, bool& isCircle, 
 void PolygonCollider2D::setPoints(std::vector<glm::vec2> p) {
   points = std::move(p);
   refreshShape();
+  noteApplied();
 }
 
 void registerPhysicsComponents() {

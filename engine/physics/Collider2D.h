@@ -69,6 +69,9 @@ class Collider2D : public Component {
   ~Collider2D() override;
 
   // Internal
+  // Gives the fixture the designer fields written since it was built (each step does this, so a field
+  // written by code takes effect by the next step without a call to its setter).
+  void applyFieldChanges();
   void rebuild();           // destroy and create the fixture
   void refreshShape();      // update the shape in place after a transform change
   // After its object changed layer: its contacts are filtered again and its body wakes, so that a
@@ -80,6 +83,10 @@ class Collider2D : public Component {
  protected:
   // Points of the shape in the collider's local space, or a circle (center, radius) when isCircle.
   virtual void localShape(std::vector<glm::vec2>& points, bool& isCircle, glm::vec2& center, float& radius) const = 0;
+  // Whether the shape's own fields differ from the ones it was last built with, and noting them.
+  virtual bool shapeFieldsChanged() const { return false; }
+  virtual void noteShapeFields() {}
+  void noteApplied();
 
  private:
   friend class Component;
@@ -100,6 +107,11 @@ class Collider2D : public Component {
   std::vector<glm::vec2> builtPoints_;
   float builtRadius_ = 0;
   int filteredLayer_ = -1;  // the object's layer when the contacts were last filtered
+  // the designer values the fixture was last built with
+  bool appliedTrigger_ = false;
+  glm::vec2 appliedOffset_{0, 0};
+  std::string appliedMaterial_;
+  float appliedDensity_ = 1;
 };
 
 class BoxCollider2D : public Collider2D {
@@ -116,6 +128,11 @@ class BoxCollider2D : public Collider2D {
 
  protected:
   void localShape(std::vector<glm::vec2>& points, bool& isCircle, glm::vec2& center, float& radius) const override;
+  bool shapeFieldsChanged() const override { return size != appliedSize_; }
+  void noteShapeFields() override { appliedSize_ = size; }
+
+ private:
+  glm::vec2 appliedSize_{};
 };
 
 class CircleCollider2D : public Collider2D {
@@ -131,6 +148,11 @@ class CircleCollider2D : public Collider2D {
 
  protected:
   void localShape(std::vector<glm::vec2>& points, bool& isCircle, glm::vec2& center, float& radius) const override;
+  bool shapeFieldsChanged() const override { return radius != appliedRadius_; }
+  void noteShapeFields() override { appliedRadius_ = radius; }
+
+ private:
+  float appliedRadius_{};
 };
 
 class PolygonCollider2D : public Collider2D {
@@ -146,6 +168,11 @@ class PolygonCollider2D : public Collider2D {
 
  protected:
   void localShape(std::vector<glm::vec2>& points, bool& isCircle, glm::vec2& center, float& radius) const override;
+  bool shapeFieldsChanged() const override { return points != appliedPoints_; }
+  void noteShapeFields() override { appliedPoints_ = points; }
+
+ private:
+  std::vector<glm::vec2> appliedPoints_{};
 };
 
 }  // namespace engine

@@ -74,6 +74,8 @@ std::vector<Rigidbody2D*> bodiesScratch;
 std::vector<Ref<Component>> targetsScratch;
 std::vector<b2Fixture*> foundScratch;
 std::vector<Collider2D*> overlapScratch;
+std::vector<Ref<Rigidbody2D>> bodyRefsScratch;
+std::vector<Ref<Collider2D>> colliderRefsScratch;
 }  // namespace
 
 GameObject* RaycastHit2D::gameObject() const { return collider ? collider->gameObject() : nullptr; }
@@ -219,7 +221,25 @@ void Physics2D::interpolatePoses(float alpha) {
   }
 }
 
+void Physics2D::applyFieldChanges() {
+  // bodies first: a body that changes to or from swept rebuilds its colliders
+  {
+    Borrowed<Ref<Rigidbody2D>> bodies(bodyRefsScratch);
+    for (auto* rb : bodies_) bodies.list.emplace_back(rb);
+    for (auto& r : bodies.list)
+      if (Rigidbody2D* rb = r.get()) rb->applyFieldChanges();
+  }
+  Borrowed<Ref<Collider2D>> colliders(colliderRefsScratch);
+  for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+      if (Collider2D* c = colliderOf(f); c && c->fixture() == f) colliders.list.emplace_back(c);
+  for (auto* c : sweptColliders_) colliders.list.emplace_back(c);
+  for (auto& r : colliders.list)
+    if (Collider2D* c = r.get()) c->applyFieldChanges();
+}
+
 void Physics2D::simulate(float dt) {
+  applyFieldChanges();
   syncTransforms();
   if (interpolation_)
     for (auto* rb : bodies_) {

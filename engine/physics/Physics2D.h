@@ -164,6 +164,7 @@ class Physics2D {
   static PairKey key(const Collider2D* a, const Collider2D* b);
   void sweep(Rigidbody2D* rb);
   void holdSwept(uint64_t serial, int delta);
+  void applyFieldChanges();  // designer fields written since the last step
 
   Engine& engine_;
   std::unique_ptr<b2World> world_;

@@ -62,6 +62,7 @@ void Rigidbody2D::createBody() {
   };
   visit(visit, gameObject());
   applyMass();
+  noteApplied();
 }
 
 void Rigidbody2D::destroyBody() {
@@ -254,26 +255,52 @@ float Rigidbody2D::getMass() const { return body_ && body_->GetType() == b2_dyna
 void Rigidbody2D::setMass(float m) {
   if (!(m > 0)) return;
   mass = m;
-  applyMass();
+  applyFieldChanges();
 }
 void Rigidbody2D::setGravityScale(float g) {
   gravityScale = g;
-  if (body_) body_->SetGravityScale(g);
+  applyFieldChanges();
 }
 void Rigidbody2D::setBodyType(RigidbodyType2D t) {
   bodyType = t;
-  if (!body_) return;
-  body_->SetType(toB2(t));
-  applyMass();
+  applyFieldChanges();
 }
 void Rigidbody2D::setConstraints(int flags) {
   constraints = flags;
+  applyFieldChanges();
+}
+
+void Rigidbody2D::noteApplied() {
+  applied_ = {bodyType, mass, gravityScale, linearDrag, angularDrag, constraints, continuous, swept};
+}
+
+void Rigidbody2D::applyFieldChanges() {
   if (!body_) return;
-  body_->SetFixedRotation((flags & FreezeRotation) != 0);
-  if (flags & FreezeRotation) body_->SetAngularVelocity(0);
-  applyMass();
-  b2Vec2 p = body_->GetPosition();
-  frozenPosition_ = {p.x, p.y};
+  const Applied a = applied_;
+  if (swept != a.swept) {
+    bool on = swept;
+    swept = a.swept;
+    setSwept(on);
+    if (!body_) return;
+  }
+  bool massChanged = mass != a.mass;
+  if (bodyType != a.bodyType) {
+    body_->SetType(toB2(bodyType));
+    massChanged = true;
+  }
+  if (gravityScale != a.gravityScale) body_->SetGravityScale(gravityScale);
+  if (linearDrag != a.linearDrag) body_->SetLinearDamping(linearDrag);
+  if (angularDrag != a.angularDrag) body_->SetAngularDamping(angularDrag);
+  if (continuous != a.continuous) body_->SetBullet(continuous);
+  if (constraints != a.constraints) {
+    body_->SetFixedRotation((constraints & FreezeRotation) != 0);
+    if (constraints & FreezeRotation) body_->SetAngularVelocity(0);
+    b2Vec2 p = body_->GetPosition();
+    frozenPosition_ = {p.x, p.y};
+    massChanged = true;
+  }
+  if (massChanged) applyMass();
+  noteApplied();
 }
 void Rigidbody2D::setSwept(bool on) {
   if (swept == on) return;
@@ -284,6 +311,7 @@ void Rigidbody2D::setSwept(bool on) {
   for (auto* c : gameObject()->getComponentsInChildren<Collider2D>(false))
     if (c->isActiveAndEnabled() && !c->isDestroying() && c->getComponentInParent<Rigidbody2D>() == this) c->rebuild();
   applyMass();
+  applied_.swept = swept;
 }
 bool Rigidbody2D::isAwake() const { return body_ && body_->IsAwake(); }
 void Rigidbody2D::wakeUp() {

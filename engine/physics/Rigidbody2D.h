@@ -107,6 +107,9 @@ class Rigidbody2D : public Component {
   ~Rigidbody2D() override;
 
   // Internal
+  // Gives the body the designer fields written since it was last given them (each step does this, so a
+  // field written by code takes effect by the next step without a call to its setter).
+  void applyFieldChanges();
   void pushTransform();        // object pose -> body
   void pullTransform();        // body -> object pose
   void beforeStep(uint64_t step = 0);
@@ -128,6 +131,15 @@ class Rigidbody2D : public Component {
 
  private:
   friend class Component;
+  // The designer values the body was last given.
+  struct Applied {
+    RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+    float mass = 0, gravityScale = 0, linearDrag = 0, angularDrag = 0;
+    int constraints = 0;
+    bool continuous = false, swept = false;
+  };
+  void noteApplied();
+  Applied applied_;
   // A copy kept for reuse keeps the storage of its lists of swept colliders and contacts.
   void keepStorage(Rigidbody2D& from) {
     sweptContacts_.swap(from.sweptContacts_);
