@@ -1,4 +1,5 @@
 #include "engine/core/Component.h"
+#include "engine/core/EngineInternal.h"
 
 #include <algorithm>
 #include <map>
@@ -11,8 +12,8 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() {
   if (Engine* e = Engine::current()) {
-    e->unregisterLive(this);
-    for (SequenceId id : sequences_) e->stopSequence(id);
+    detail::EngineInternal::unregisterLive(*e, this);
+    for (SequenceId id : sequences_) detail::EngineInternal::stopSequence(*e, id);
   }
 }
 
@@ -34,7 +35,7 @@ void Component::setEnabled(bool enabled) {
     }
     if (!enableCalled_ && enabled_) {
       enableCalled_ = true;
-      Engine::instance().queueStart(this);
+      detail::EngineInternal::queueStart(Engine::instance(), this);
       onEnable();
     }
   } else if (!enabled && enableCalled_) {
@@ -48,29 +49,29 @@ SequenceId Component::startSequence(Sequence sequence) {
     logWarning("Sequence not started: '" + (owner_ ? owner_->name() : std::string("?")) + "' is inactive");
     return 0;
   }
-  return Engine::instance().startSequence(this, std::move(sequence));
+  return detail::EngineInternal::startSequence(Engine::instance(), this, std::move(sequence));
 }
 
 void Component::stopSequence(SequenceId id) {
   auto it = std::find(sequences_.begin(), sequences_.end(), id);
   if (it == sequences_.end()) return;
   sequences_.erase(it);
-  Engine::instance().stopSequence(id);
+  detail::EngineInternal::stopSequence(Engine::instance(), id);
 }
 
 void Component::stopAllSequences() {
   auto ids = std::move(sequences_);
   sequences_.clear();
-  for (SequenceId id : ids) Engine::instance().stopSequence(id);
+  for (SequenceId id : ids) detail::EngineInternal::stopSequence(Engine::instance(), id);
 }
 
-void Component::invoke(const std::string& op, float delay) { Engine::instance().scheduleInvoke(this, op, delay, -1); }
+void Component::invoke(const std::string& op, float delay) { detail::EngineInternal::scheduleInvoke(Engine::instance(), this, op, delay, -1); }
 void Component::invokeRepeating(const std::string& op, float delay, float rate) {
-  Engine::instance().scheduleInvoke(this, op, delay, rate);
+  detail::EngineInternal::scheduleInvoke(Engine::instance(), this, op, delay, rate);
 }
-void Component::cancelInvoke(const std::string& op) { Engine::instance().cancelInvoke(this, &op); }
-void Component::cancelInvoke() { Engine::instance().cancelInvoke(this, nullptr); }
-bool Component::isInvoking(const std::string& op) const { return Engine::instance().isInvoking(this, op); }
+void Component::cancelInvoke(const std::string& op) { detail::EngineInternal::cancelInvoke(Engine::instance(), this, &op); }
+void Component::cancelInvoke() { detail::EngineInternal::cancelInvoke(Engine::instance(), this, nullptr); }
+bool Component::isInvoking(const std::string& op) const { return detail::EngineInternal::isInvoking(Engine::instance(), this, op); }
 
 bool Component::callOperation(const std::string& op, const OpArg& arg) {
   const OpInfo* info = typeInfo().findOp(op);

@@ -20,6 +20,9 @@ namespace engine {
 
 class Physics2D;
 class Camera;
+namespace detail {
+struct EngineInternal;
+}
 
 struct PhysicsMaterialInfo {
   std::string name;
@@ -139,7 +142,13 @@ class Engine {
   };
   std::vector<FrameHooks>& frameHooks() { return hooks_; }
 
-  // Internal: used by components and the loader.
+  // Whether a comes before b depth-first, in scene order (the active scene before the persistent one).
+  bool sceneOrderBefore(const GameObject* a, const GameObject* b) const;
+
+ private:
+  // The bookkeeping that objects, components, transforms and physics do through the engine; they reach
+  // it through engine/core/EngineInternal.h.
+  friend struct detail::EngineInternal;
   void registerLive(Component* c);
   void queueStart(Component* c);  // an enabled component that has not had its first frame
   void unregisterLive(Component* c);
@@ -155,10 +164,6 @@ class Engine {
   void refreshActive(GameObject* o, bool wasActive);
   void indexObject(GameObject* o);
   void unindexObject(GameObject* o);
-  // Whether a comes before b depth-first, in scene order (the active scene before the persistent one).
-  bool sceneOrderBefore(const GameObject* a, const GameObject* b) const;
-
- private:
   void awakeAndEnable(const std::vector<Ref<Component>>& comps);
   template <class Skip>
   GameObject* firstInSceneOrder(const std::string& key, bool byTag, Skip skip) const;

@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.h"
+#include "engine/core/EngineInternal.h"
 
 #include "engine/core/Engine.h"
 
@@ -11,23 +12,23 @@ GameObject::~GameObject() {
   children_.clear();
   while (!components_.empty()) components_.pop_back();
   if (indexed_)
-    if (Engine* e = Engine::current()) e->unindexObject(this);
+    if (Engine* e = Engine::current()) detail::EngineInternal::unindexObject(*e, this);
 }
 
 void GameObject::setName(std::string n) {
   if (n == name_) return;
   Engine* e = indexed_ ? Engine::current() : nullptr;
-  if (e) e->unindexObject(this);
+  if (e) detail::EngineInternal::unindexObject(*e, this);
   name_ = std::move(n);
-  if (e) e->indexObject(this);
+  if (e) detail::EngineInternal::indexObject(*e, this);
 }
 
 void GameObject::setTag(std::string t) {
   if (t == tag_) return;
   Engine* e = indexed_ ? Engine::current() : nullptr;
-  if (e) e->unindexObject(this);
+  if (e) detail::EngineInternal::unindexObject(*e, this);
   tag_ = std::move(t);
-  if (e) e->indexObject(this);
+  if (e) detail::EngineInternal::indexObject(*e, this);
 }
 
 void GameObject::addPhysicsBinding(int delta) {
@@ -39,7 +40,7 @@ void GameObject::setLayer(int layer) {
   if (layer < 0 || layer > 31) return;
   layer_ = layer;
   if (physicsBindings_ > 0)
-    if (Engine* e = Engine::current()) e->markPhysicsDirty(this);
+    if (Engine* e = Engine::current()) detail::EngineInternal::markPhysicsDirty(*e, this);
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -73,7 +74,7 @@ void GameObject::setActive(bool active) {
   activeSelf_ = active;
   hierarchyChanged();
   if (live_)
-    if (Engine* e = Engine::current()) e->refreshActive(this, was);
+    if (Engine* e = Engine::current()) detail::EngineInternal::refreshActive(*e, this, was);
 }
 
 Scene* GameObject::scene() const {
@@ -94,13 +95,13 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   if (live_) {
     Engine& e = Engine::instance();
-    e.registerLive(raw);
+    detail::EngineInternal::registerLive(e, raw);
     if (activeInHierarchy()) {
       raw->awakened_ = true;
       raw->awake();
       if (raw->owner_ && raw->enabled_ && activeInHierarchy() && !raw->destroying_) {
         raw->enableCalled_ = true;
-        e.queueStart(raw);
+        detail::EngineInternal::queueStart(e, raw);
         raw->onEnable();
       }
     }
@@ -187,7 +188,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   } else {
     transform_.changed();
   }
-  if (live_ && e) e->refreshActive(this, wasActive);
+  if (live_ && e) detail::EngineInternal::refreshActive(*e, this, wasActive);
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/core/Transform.h"
+#include "engine/core/EngineInternal.h"
 
 #include <cmath>
 
@@ -243,7 +244,7 @@ void Transform::setWorldPoseQuietly(const glm::vec3& pos, const glm::quat& rot) 
 }
 
 void Transform::changed() {
-  if (Engine* e = Engine::current()) e->markPhysicsDirty(owner_);
+  if (Engine* e = Engine::current()) detail::EngineInternal::markPhysicsDirty(*e, owner_);
 }
 
 }  // namespace engine

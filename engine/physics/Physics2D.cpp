@@ -1,4 +1,5 @@
 #include "engine/physics/Physics2D.h"
+#include "engine/core/EngineInternal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,7 +168,7 @@ void Physics2D::refilterAll() {
 
 void Physics2D::syncTransforms() {
   Borrowed<Ref<GameObject>> dirty(movedScratch);
-  engine_.takePhysicsDirty(dirty.list);
+  detail::EngineInternal::takePhysicsDirty(engine_, dirty.list);
   for (auto& r : dirty.list) {
     GameObject* o = r.get();
     if (!o) continue;

@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/render/Camera.h"
+#include "engine/core/EngineInternal.h"
 
 using namespace engine;
 using testing_support::journal;
@@ -236,8 +237,8 @@ TEST_F(Bookkeeping, AStaleSequenceIdStopsNothing) {
   SequenceId second = s->startSequence(s->countB());  // may reuse a freed slot
   EXPECT_NE(second, first);
   EXPECT_NE(second, finished);
-  e().stopSequence(first);
-  e().stopSequence(finished);
+  engine::detail::EngineInternal::stopSequence(e(), first);
+  engine::detail::EngineInternal::stopSequence(e(), finished);
   frames(3);
   EXPECT_EQ(s->a, a);
   EXPECT_EQ(s->b, 4);
