@@ -68,17 +68,8 @@ class Collider2D : public Component {
   void onDisable() override;
   ~Collider2D() override;
 
-  // Internal
-  // Gives the fixture the designer fields written since it was built (each step does this, so a field
-  // written by code takes effect by the next step without a call to its setter).
-  void applyFieldChanges();
-  void rebuild();           // destroy and create the fixture
-  void refreshShape();      // update the shape in place after a transform change
-  // After its object changed layer: its contacts are filtered again and its body wakes, so that a
-  // body resting on what its new layer does not meet falls through.
-  void refilterIfLayerChanged();
-  void detach();
-  void attach();
+  // Destroys and makes the fixture now: a field written and queried again before the next step.
+  void rebuild();
 
  protected:
   // Points of the shape in the collider's local space, or a circle (center, radius) when isCircle.
@@ -87,9 +78,22 @@ class Collider2D : public Component {
   virtual bool shapeFieldsChanged() const { return false; }
   virtual void noteShapeFields() {}
   void noteApplied();
+  void refreshShape();  // update the shape in place after a transform or field change
 
  private:
   friend class Component;
+  friend class Physics2D;
+  friend class Rigidbody2D;
+  // What physics and bodies do with the collider as it changes.
+  // Gives the fixture the designer fields written since it was built (each step does this, so a field
+  // written by code takes effect by the next step without a call to its setter).
+  void applyFieldChanges();
+  // After its object changed layer: its contacts are filtered again and its body wakes, so that a
+  // body resting on what its new layer does not meet falls through.
+  void refilterIfLayerChanged();
+  void detach();
+  void attach();
+
   // A copy kept for reuse keeps the storage it built its shapes in.
   void keepStorage(Collider2D& from);
   bool buildShape(b2Body* body, const glm::mat4* bodyInverse, b2Shape*& out, char* storage) const;

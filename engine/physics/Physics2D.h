@@ -126,7 +126,12 @@ class Physics2D {
   static Physics2D& get();
   bool inStep() const { return inStep_; }
 
-  // Internal, for bodies and colliders.
+  const std::vector<Collider2D*>& sweptColliders() const { return sweptColliders_; }
+
+ private:
+  friend class Rigidbody2D;
+  friend class Collider2D;
+  // What bodies and colliders tell physics, and the sweep of swept bodies.
   void registerBody(Rigidbody2D* rb);
   void unregisterBody(Rigidbody2D* rb);
   void onBeginContact(b2Fixture* a, b2Fixture* b, bool touchingSensor);
@@ -145,9 +150,6 @@ class Physics2D {
   void endSweptContacts(Rigidbody2D* rb);  // exits for all it holds
   void addSwept(Collider2D* c);
   void removeSwept(Collider2D* c);
-  const std::vector<Collider2D*>& sweptColliders() const { return sweptColliders_; }
-
- private:
   struct Event {
     enum Kind { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit, TriggerStay } kind;
     Ref<Collider2D> a, b;

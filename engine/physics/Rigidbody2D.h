@@ -106,7 +106,13 @@ class Rigidbody2D : public Component {
   void onDisable() override;
   ~Rigidbody2D() override;
 
-  // Internal
+
+ private:
+  friend class Component;
+  friend class Physics2D;
+  friend class Collider2D;
+  friend class Engine;
+  // What physics and colliders do with the body, around each step and as it changes.
   // Gives the body the designer fields written since it was last given them (each step does this, so a
   // field written by code takes effect by the next step without a call to its setter).
   void applyFieldChanges();
@@ -129,8 +135,6 @@ class Rigidbody2D : public Component {
   StepPoses& stepPoses() { return stepPoses_; }
   void restoreExactPose();
 
- private:
-  friend class Component;
   // The designer values the body was last given.
   struct Applied {
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
