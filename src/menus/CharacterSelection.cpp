@@ -198,10 +198,6 @@ void ButtonSelectCharacter::describe(D& d) {
   d.op("applySelectedCharacter", &ButtonSelectCharacter::applySelectedCharacter);
 }
 
-ButtonSelectCharacter::~ButtonSelectCharacter() {
-  if (lastSelectedButton == this) lastSelectedButton = nullptr;
-}
-
 engine::Image* ButtonSelectCharacter::picture() const {
   const auto& kids = gameObject()->children();
   return kids.empty() ? nullptr : kids.front()->getComponent<engine::Image>();

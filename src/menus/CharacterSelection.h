@@ -58,13 +58,12 @@ class SelectCharacterList : public engine::Component {
 class ButtonSelectCharacter : public engine::Component {
   QUORK_COMPONENT(ButtonSelectCharacter)
  public:
-  static inline ButtonSelectCharacter* lastSelectedButton = nullptr;
+  static inline engine::Ref<ButtonSelectCharacter> lastSelectedButton;  // empty once its button is gone
   engine::Ref<UIItemCharacter> linkedCharInfo;
 
   template <class D>
   static void describe(D& d);
 
-  ~ButtonSelectCharacter() override;
   void applyButtonValues(std::shared_ptr<engine::Sprite> sprite, UIItemCharacter* info);
   void hightlightButton();
   void applySelectedCharacter();

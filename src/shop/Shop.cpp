@@ -125,7 +125,7 @@ void SelectWeaponList::buttonPress(int buttonID) {
       applyShopValues(*info);
       applyLoadoutValues(*info);
       showStats(*info);
-      if (ButtonSelectWeapon* b = ButtonSelectWeapon::lastSelectedButton) b->applyButtonValues(*this);
+      if (ButtonSelectWeapon* b = ButtonSelectWeapon::lastSelectedButton.get()) b->applyButtonValues(*this);
     }
     refreshCashValues();
     return;
@@ -410,10 +410,6 @@ void ButtonSelectWeapon::describe(D& d) {
   d.field("ammoIndicator", &ButtonSelectWeapon::ammoIndicator);
   d.field("linkedInfo", &ButtonSelectWeapon::linkedInfo);
   d.op("applySelectedWeapon", &ButtonSelectWeapon::applySelectedWeapon);
-}
-
-ButtonSelectWeapon::~ButtonSelectWeapon() {
-  if (lastSelectedButton == this) lastSelectedButton = nullptr;
 }
 
 void ButtonSelectWeapon::applyButtonValues(SelectWeaponList& list) {

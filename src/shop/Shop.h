@@ -93,7 +93,7 @@ class SelectWeaponList : public engine::Component {
 class ButtonSelectWeapon : public engine::Component {
   QUORK_COMPONENT(ButtonSelectWeapon)
  public:
-  static inline ButtonSelectWeapon* lastSelectedButton = nullptr;
+  static inline engine::Ref<ButtonSelectWeapon> lastSelectedButton;  // empty once its button is gone
   engine::Ref<engine::Image> weaponImage;
   engine::Ref<engine::GameObject> starsIndicator;
   engine::Ref<engine::Text> ammoIndicator;
@@ -102,7 +102,6 @@ class ButtonSelectWeapon : public engine::Component {
   template <class D>
   static void describe(D& d);
 
-  ~ButtonSelectWeapon() override;
   void applyButtonValues(SelectWeaponList& list);
   void hightlightButton();
   void applySelectedWeapon();
