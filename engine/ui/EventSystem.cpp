@@ -97,6 +97,12 @@ EventSystem* EventSystem::ensure() {
 void EventSystem::setSelectedGameObject(GameObject* o) {
   GameObject* old = selected_.get();
   if (old == o) return;
+  if (old) {
+    std::erase_if(earlier_, [&](const Ref<GameObject>& r) { return !r || r.get() == old || r.get() == o; });
+    earlier_.push_back(Ref<GameObject>(old));
+    constexpr size_t kRemembered = 16;
+    if (earlier_.size() > kRemembered) earlier_.erase(earlier_.begin());
+  }
   selected_ = Ref<GameObject>(o);
   for (GameObject* g : {old, o})
     if (g)
@@ -212,8 +218,28 @@ bool EventSystem::submit() {
   return true;
 }
 
+void EventSystem::returnFocus() {
+  GameObject* gone = selected_.get();
+  while (!earlier_.empty()) {
+    Ref<GameObject> r = earlier_.back();
+    earlier_.pop_back();
+    GameObject* o = r.get();
+    if (!o || o == gone || !o->activeInHierarchy() || !reachable(o)) continue;
+    bool takes = false;
+    for (auto* s : o->getComponents<Selectable>()) takes |= s->navigable && s->isActiveAndEnabled() && s->isInteractable();
+    if (!takes) continue;
+    selected_ = Ref<GameObject>(o);
+    for (GameObject* g : {gone, o})
+      if (g)
+        for (auto* s : g->getComponents<Selectable>()) s->evaluateAndTransition();
+    return;
+  }
+  // nothing to go back to: the next key press starts from the first widget
+}
+
 void EventSystem::update() {
   if (current() != this) return;
+  if (GameObject* sel = selected_.get(); sel && !sel->activeInHierarchy()) returnFocus();
   auto pressed = [](const std::string& name) { return !name.empty() && Input::getButtonDown(name); };
   if (pressed(horizontalAxis)) {
     float v = Input::getAxisRaw(horizontalAxis);

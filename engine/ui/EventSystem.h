@@ -63,7 +63,9 @@ class EventSystem : public Component {
   bool submit();
 
  private:
+  void returnFocus();
   Ref<GameObject> selected_;
+  std::vector<Ref<GameObject>> earlier_;  // the selections before the current one, the latest last
   int focusMoves_ = 0;
 };
 

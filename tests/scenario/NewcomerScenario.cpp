@@ -420,6 +420,9 @@ TEST_P(NewcomerScenario, FromTheTitleToABoughtWeaponAChestAndAnotherCharacter) {
   run(0.3);
   ASSERT_FALSE(shown("/ShopWindow"));
   EXPECT_EQ(ZRSaveData::instance->getValue<std::string>(SaveKeys::KEY_LOADOUT_PRIMARY), "shotgun");
+  if (device() != Device::Mouse) {
+    EXPECT_EQ(focused(), find("/LevelSelect/ButtonShop")) << "the focus is back where the shop opened";
+  }
 
   // The next level starts with it in hand, its ten shells loaded; the pause menu leads back to the map.
   ASSERT_NO_FATAL_FAILURE(startLevel("Level2", "Desert2"));
@@ -473,6 +476,9 @@ TEST_P(NewcomerScenario, FromTheTitleToABoughtWeaponAChestAndAnotherCharacter) {
       << "the assault rifle carries the modification";
   back(kChest + "/ButtonClose");
   EXPECT_FALSE(shown("/ChestWindow"));
+  if (device() != Device::Mouse) {
+    EXPECT_EQ(focused(), find("/LevelSelect/ButtonChests")) << "the focus is back where the window opened";
+  }
   ASSERT_TRUE(shown(kLevels));
 
   // Another character: from the first level's panel into the character window, Rosa chosen, and she is the
@@ -489,6 +495,9 @@ TEST_P(NewcomerScenario, FromTheTitleToABoughtWeaponAChestAndAnotherCharacter) {
   run(0.3);
   EXPECT_FALSE(shown(kCharacters));
   ASSERT_TRUE(shown(kPanel));
+  if (device() != Device::Mouse) {
+    EXPECT_EQ(focused(), find(kPanel + "/ButtonCharacter")) << "the focus is back on the panel";
+  }
   ASSERT_TRUE(use(kPanel + "/ButtonPlay"));
   ASSERT_TRUE(runUntil(3, [&] { return sceneName() == "Desert1" && player(); }));
   run(0.5);

@@ -78,3 +78,23 @@ TEST_F(UiTest, AWidgetBeyondTheViewIsFocusableOnlyWhenNothingCoversTheEdgeNextTo
   EXPECT_FALSE(has(near));
   EXPECT_TRUE(has(ok));
 }
+
+// A window's button takes the focus from the button that opened it; when the window closes, the focus goes
+// back to that button, not to the first widget of the screen.
+TEST_F(UiTest, TheFocusGoesBackToTheOpenerWhenTheFocusedWindowCloses) {
+  button("First", {100, 500}, {100, 40});
+  Button* opener = button("Opener", {400, 300}, {100, 40});
+  GameObject* window = rect("Window", nullptr, {0, 0}, {0, 0}, {600, 300}, {200, 200});
+  Button* inside = button("Inside", {100, 100}, {100, 40}, window);
+  EventSystem* es = EventSystem::current();
+  ASSERT_NE(es, nullptr);
+  es->setSelectedGameObject(opener->gameObject());
+  es->setSelectedGameObject(inside->gameObject());
+  window->setActive(false);
+  es->update();
+  EXPECT_EQ(es->currentSelectedGameObject(), opener->gameObject());
+  // the opener gone too: nothing is left to go back to and the selection stays as it was
+  opener->gameObject()->setActive(false);
+  es->update();
+  EXPECT_EQ(es->currentSelectedGameObject(), opener->gameObject());
+}
