@@ -298,6 +298,12 @@ def effects():
     s.flat(Poly(star_points(12, 12, 11, 3.5, 4, rot=-90)), C["fire_y"], ol=2.5)
     s.add(Circle(12, 12, 2.5)(fill=C["white"]))
     out["impact_spark"] = s
+    # A boss's warning: a tall "!" whose origin lies 0.75 units below it, so that the mark, placed at
+    # the height of the boss's head, is drawn clear above it.
+    s = Svg(32, 80, (0.5, -0.6))
+    s.shaded(Poly([(5, 3), (27, 3), (20, 55), (12, 55)]), C["fire_y"], C["fire_o"], off=(-3, -3), ol=3)
+    s.shaded(Circle(16, 68, 8.5), C["fire_y"], C["fire_o"], off=(-2, -2), ol=3)
+    out["warning_mark"] = s
     s = Svg(12, 16, CENTRE)
     s.shaded(Path("M6,1 Q10,8 10,11 A4,4 0 0 1 2,11 Q2,8 6,1 Z"), C["blood"], C["blood_s"], off=(-1.5, -1.5), ol=2)
     out["blood_drop"] = s

@@ -1,0 +1,159 @@
+// What a player meets at the Megagun Man and around his fight: the warning mark of each of his attacks
+// shows clear above his head in time to step away; in Desert4 nobody slips behind him into a spot his
+// spray never reaches; back on the world map after the fight, the level it opened is in view.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+#include "combat/Weapon.h"
+#include "enemies/BossMegagunMan.h"
+#include "enemies/ExclamationMark.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ZRGameHandler.h"
+
+namespace {
+
+constexpr float kPlaygroundInFront = 71;  // 9 units in front of the Playground's Megagun Man
+constexpr float kRifleRack = 1;           // presses of the Playground's rack to its rifle
+
+struct Rgb {
+  int r, g, b;
+};
+constexpr Rgb kMarkYellow{0xff, 0xe0, 0x66};  // the fill of the warning mark (tools/art/svglib.py "fire_y")
+
+}  // namespace
+
+class BossFixScenario : public Scenario {
+ protected:
+  void openAtRack(uint64_t seed, int presses) {
+    open("Playground", seed);
+    run(0.5);
+    for (int i = 0; i < presses; ++i) {
+      hold("WeaponRack");
+      frames(1);
+      release("WeaponRack");
+      frames(1);
+    }
+    run(1.0);
+  }
+  // With QUORK_SCENARIO_SHOTS set, what the player sees now goes to that folder as NAME.png.
+  void shot(const std::string& name) {
+    const char* dir = std::getenv("QUORK_SCENARIO_SHOTS");
+    if (!dir) return;
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
+    rs.draw();
+    rs.backend().savePng((std::filesystem::path(dir) / (name + ".png")).string());
+  }
+  // The pixels of the drawn 1280x720 frame inside a world rectangle that are within a few steps of `c`.
+  int pixelsLikeIn(Rgb c, glm::vec2 min, glm::vec2 max) {
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
+    rs.draw();
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = rs.backend().capture(w, h);
+    engine::Camera* cam = eng().mainCamera();
+    glm::vec3 at = cam->transform().position();
+    float halfH = cam->orthographicSize, halfW = halfH * float(w) / float(h);
+    auto toX = [&](float x) { return int((x - at.x + halfW) / (2 * halfW) * float(w)); };
+    auto toY = [&](float y) { return int((at.y + halfH - y) / (2 * halfH) * float(h)); };
+    int x0 = std::max(0, toX(min.x)), x1 = std::min(w - 1, toX(max.x));
+    int y0 = std::max(0, toY(max.y)), y1 = std::min(h - 1, toY(min.y));
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        uint32_t p = px[size_t(y) * size_t(w) + size_t(x)];
+        int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+        if (std::abs(r - c.r) + std::abs(g - c.g) + std::abs(b - c.b) <= 40) ++n;
+      }
+    return n;
+  }
+  bool inView(glm::vec2 min, glm::vec2 max) {
+    engine::Camera* cam = eng().mainCamera();
+    glm::vec3 at = cam->transform().position();
+    float halfH = cam->orthographicSize, halfW = halfH * cam->aspect;
+    return min.x >= at.x - halfW && max.x <= at.x + halfW && min.y >= at.y - halfH && max.y <= at.y + halfH;
+  }
+  int count(const std::string& name) {
+    int n = 0;
+    for (engine::GameObject* o : eng().allObjects())
+      if (o->name().rfind(name, 0) == 0 && o->activeInHierarchy()) ++n;
+    return n;
+  }
+  // The warning marks on show now.
+  std::vector<engine::GameObject*> marks() {
+    std::vector<engine::GameObject*> out;
+    for (engine::GameObject* o : eng().allObjects())
+      if (o->activeInHierarchy() && o->getComponent<ExclamationMark>()) out.push_back(o);
+    return out;
+  }
+};
+
+// The Playground's Megagun Man, faced from 9 units with the rifle: at the start of each shooting and
+// throwing phase a warning mark shows, drawn wholly above his head and in view, in its own yellow, for
+// longer than half a second, and the spray comes 1.5 s after it.
+TEST_F(BossFixScenario, MegagunMansWarningMarkShowsAboveHisHeadAtTheStartOfEachPhase) {
+  openAtRack(11, kRifleRack);
+  engine::Ref<engine::GameObject> boss = find("MegagunMan");
+  ASSERT_TRUE(boss);
+  auto* b = get<BossMegagunMan>(boss.get());
+  auto* body = get<engine::SpriteRenderer>(boss.get());
+  ASSERT_TRUE(b && body);
+  ASSERT_TRUE(walkTo(kPlaygroundInFront));
+  ASSERT_TRUE(b->currentlyOn);
+  // the top of his head: the top of his body's box
+  auto* box = get<engine::BoxCollider2D>(boss.get());
+  ASSERT_NE(box, nullptr);
+  const float headTop = position(boss.get()).y + box->offset.y + box->size.y / 2;
+
+  std::set<engine::GameObject*> seen;  // the marks on show in the frame before (copies are handed out again)
+  std::vector<double> markAt, burstAt, bombAt;
+  int bulletsBefore = 0, bombsBefore = 0, shots = 0;
+  double lastBullet = -10, lastBomb = -10;
+  runUntil(24, [&] {
+    std::set<engine::GameObject*> shown;
+    for (engine::GameObject* m : marks()) {
+      shown.insert(m);
+      if (seen.count(m)) continue;
+      markAt.push_back(now());
+      auto* r = get<engine::SpriteRenderer>(m);
+      engine::RenderBounds bb = r ? r->bounds() : engine::RenderBounds{};
+      EXPECT_FALSE(bb.empty) << "the mark is drawn";
+      if (bb.empty) continue;
+      EXPECT_GT(bb.min.y, headTop) << "the mark is drawn above his head, not inside it";
+      EXPECT_TRUE(inView(bb.min, bb.max)) << "and in view";
+      EXPECT_GT(bb.max.y - bb.min.y, 0.8f) << "and big enough to be seen";
+      if (shots < 2) {
+        EXPECT_GT(pixelsLikeIn(kMarkYellow, bb.min, bb.max), 150) << "the mark's yellow is drawn there";
+        shot(shots++ == 0 ? "bossfix_mark_shooting" : "bossfix_mark_next");
+      }
+    }
+    seen = shown;
+    int bullets = count("MegagunBullet"), bombs = count("MegagunBomb");
+    if (bullets > bulletsBefore && now() - lastBullet > 1) burstAt.push_back(now());
+    if (bullets > 0) lastBullet = now();
+    if (bombs > bombsBefore && now() - lastBomb > 1.5) bombAt.push_back(now());
+    if (bombs > bombsBefore) lastBomb = now();
+    bulletsBefore = bullets;
+    bombsBefore = bombs;
+    return false;
+  });
+  ASSERT_GE(burstAt.size(), 2u);
+  ASSERT_GE(bombAt.size(), 1u);
+  auto markBefore = [&](double t, double lo, double hi) {
+    for (double m : markAt)
+      if (t - m >= lo && t - m <= hi) return true;
+    return false;
+  };
+  for (double t : burstAt) EXPECT_TRUE(markBefore(t, 1.4, 1.7)) << "a mark 1.5 s before the spray at " << t;
+  for (double t : bombAt) EXPECT_TRUE(markBefore(t, 0, 0.5)) << "a mark as the throwing starts at " << t;
+}
