@@ -592,6 +592,34 @@ TEST_P(NewcomerScenario, HoppingIntoTheCompleteScreenDoesNotSkipIt) {
   EXPECT_TRUE(runUntil(3, [&] { return sceneName() == "Menu" && shown(kLevels); })) << "the key continues to the map";
 }
 
+// The same for the death screen: a jump pressed as the player falls does not start the level over before
+// the screen is read; once it has come in, the key retries.
+TEST_P(NewcomerScenario, HoppingIntoTheDeathScreenDoesNotRetryAtOnce) {
+  if (device() == Device::Mouse) GTEST_SKIP() << "the mouse has no jump key";
+  open("Menu");
+  if (device() == Device::Pad) engine::Input::setPadConnected(0, true);
+  run(0.3);
+  ASSERT_TRUE(use("/TitleScreen/ButtonPlay"));
+  run(0.3);
+  ASSERT_NO_FATAL_FAILURE(startLevel("Level1", "Desert1"));
+  // rocket men a few steps ahead, turned toward the player, who stands and waits
+  engine::Ref<engine::GameObject> p(player());
+  glm::vec2 where = position(p.get());
+  for (float dx : {5.0f, 6.0f, 7.0f}) spawn("Enemies/Rocketman", where + glm::vec2(dx, 0.2f), true);
+  ASSERT_TRUE(runUntil(30, [&] { return !p || hitpoints(p.get()) <= 0; })) << "the player dies; hp " << hitpoints(p.get());
+  const std::string retry = "/IngameAndPauseGUI(Clone)/DeathCanvas/DeathScreen/ButtonRetry";
+  for (int i = 0; i < 7; ++i) {
+    jump(true);
+    run(0.1);
+    jump(false);
+    run(0.2);
+  }
+  EXPECT_TRUE(shown(retry)) << "the death screen stays";
+  run(1.5);
+  submit();
+  EXPECT_TRUE(runUntil(3, [&] { return !shown(retry); })) << "the key retries";
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, NewcomerScenario, ::testing::Values(Device::Mouse, Device::Keys, Device::Pad),
                          deviceName);
 
