@@ -118,7 +118,8 @@ TEST_F(HudScenario, ThePlayersDeathShowsTheDeathScreenAndRetryStartsOver) {
   EXPECT_FALSE(shown(path(OVERLAY, "DeathCanvas/DeathScreen"))) << "the death is seen first";
   run(1.5);
   ASSERT_TRUE(shown(path(OVERLAY, "DeathCanvas/DeathScreen")));
-  EXPECT_EQ(focused(), find(path(OVERLAY, "DeathCanvas/DeathScreen/ButtonRetry")));
+  // Retry takes the focus once the screen has come in, so a jump pressed at the death does not retry
+  EXPECT_TRUE(runUntil(2, [&] { return focused() == find(path(OVERLAY, "DeathCanvas/DeathScreen/ButtonRetry")); }));
   EXPECT_TRUE(shown(path(OVERLAY, "DeathCanvas/DeathScreen/ButtonQuit")));
 
   ASSERT_TRUE(click(path(OVERLAY, "DeathCanvas/DeathScreen/ButtonRetry")));
