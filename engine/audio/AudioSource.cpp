@@ -118,6 +118,8 @@ void AudioSource::playClipAtPoint(const std::shared_ptr<AudioClip>& shot, const 
 }
 
 void AudioSource::onEnable() {
+  // room for a few sounds at once, made as the source goes live rather than at its first shot
+  if (oneShots_.capacity() == 0) oneShots_.reserve(4);
   if (playOnAwake && clip) play();
 }
 

@@ -68,6 +68,12 @@ class AudioSource : public Component {
   void update() override;
 
  private:
+  friend class Component;
+  // A copy kept for reuse keeps the storage of its list of one-shots.
+  void keepStorage(AudioSource& from) {
+    oneShots_.swap(from.oneShots_);
+    oneShots_.clear();
+  }
   int voice_ = 0;
   bool voiceLoop_ = false;  // the loop flag the clip's voice plays with
   std::vector<std::pair<int, float>> oneShots_;  // voice and its volume scale

@@ -60,9 +60,13 @@ void Component::stopSequence(SequenceId id) {
 }
 
 void Component::stopAllSequences() {
-  auto ids = std::move(sequences_);
-  sequences_.clear();
+  // the ids are taken out first (stopping one may start another, which keeps running); the list goes
+  // back afterwards so that the next sequence started needs no new storage
+  std::vector<SequenceId> ids;
+  ids.swap(sequences_);
   for (SequenceId id : ids) detail::EngineInternal::stopSequence(Engine::instance(), id);
+  ids.clear();
+  if (sequences_.empty()) sequences_.swap(ids);
 }
 
 void Component::invoke(const std::string& op, float delay) { detail::EngineInternal::scheduleInvoke(Engine::instance(), this, op, delay, -1); }

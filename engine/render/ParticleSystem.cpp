@@ -37,6 +37,8 @@ int ParticleBurst::drawCount() const {
 }
 
 void ParticleSystem::start() {
+  // room for a burst, made before the first frame rather than at the first emission
+  if (particles_.capacity() == 0) particles_.reserve(std::min(size_t(std::max(0, maxParticles)), size_t(32)));
   if (playOnAwake && !playing_) play();
 }
 
