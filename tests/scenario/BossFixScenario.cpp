@@ -157,3 +157,99 @@ TEST_F(BossFixScenario, MegagunMansWarningMarkShowsAboveHisHeadAtTheStartOfEachP
   for (double t : burstAt) EXPECT_TRUE(markBefore(t, 1.4, 1.7)) << "a mark 1.5 s before the spray at " << t;
   for (double t : bombAt) EXPECT_TRUE(markBefore(t, 0, 0.5)) << "a mark as the throwing starts at " << t;
 }
+
+namespace {
+
+constexpr float kDesert4Boss = 100;      // where Desert4's Megagun Man stands, his back to the fort's wall
+constexpr float kDesert4OutOfReach = 89;  // 11 units off: he wakes within 8
+
+}  // namespace
+
+class BossFixDesert4Scenario : public BossFixScenario {
+ protected:
+  // An emptied gun is swapped for the other one of the loadout.
+  void keepAGunLoaded() {
+    auto* c = get<ZRCharacterController>(player());
+    if (Weapon* w = c ? c->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
+      tap("SwitchWeapon", 0.05);
+      run(1.0);
+    }
+  }
+  // Walks right to `x`, stopping to shoot whatever enemy or barrel stands within 7 units ahead.
+  bool fightThroughTo(float x, double seconds) {
+    double until = now() + seconds;
+    while (now() < until) {
+      if (!player()) return false;
+      if (px() >= x - 0.3f) return true;
+      engine::GameObject* target = nullptr;
+      for (const char* tag : {"Enemy", "OilBarrel"})
+        for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) {
+          float d = position(o).x - px();
+          if (d > -0.5f && d < 7 && hitpoints(o) > 0) target = o;
+        }
+      if (target) {
+        axis("Horizontal", 0);
+        face(true);
+        keepAGunLoaded();
+        hold("Fire1");
+        engine::Ref<engine::GameObject> t = target;
+        runUntil(6, [&] { return !t || hitpoints(t.get()) <= 0 || !player(); });
+        release("Fire1");
+        run(0.3);
+      } else {
+        walkTo(std::min(x, px() + 2.0f), 2);
+      }
+    }
+    return player() && px() >= x - 0.3f;
+  }
+};
+
+// A player who runs at the Megagun Man and jumps, again and again, to get past him, and then flies at him
+// with a jetpack from the level's power-ups, finds no room at his back: it never gets behind him.
+TEST_F(BossFixDesert4Scenario, NobodyGetsBehindTheMegagunManIntoASpotHisSprayMisses) {
+  open("Desert4", 5);
+  run(1.0);
+  ASSERT_TRUE(fightThroughTo(kDesert4OutOfReach, 120)) << "the scripted player reaches the fort's yard";
+  engine::Ref<engine::GameObject> boss = find("MegagunMan");
+  ASSERT_TRUE(boss);
+  auto* box = get<engine::BoxCollider2D>(boss.get());
+  ASSERT_NE(box, nullptr);
+  const float back = kDesert4Boss + box->offset.x + box->size.x / 2;
+  float furthest = 0;
+  auto track = [&] {
+    if (player()) furthest = std::max(furthest, px());
+  };
+  // a run-up, the stick right all along, jumping again and again from whatever it lands on
+  auto runAndJumpAt = [&](double seconds) {
+    ASSERT_TRUE(walkTo(kDesert4Boss - 5, 6));
+    axis("Horizontal", 1);
+    int f = 0;
+    runUntil(seconds, [&] {
+      if (!player()) return true;
+      hold("Jump", (f++ / 12) % 2 == 0);
+      track();
+      return false;
+    });
+    release("Jump");
+    axis("Horizontal", 0);
+    run(0.6);
+    track();
+  };
+  for (int attempt = 0; attempt < 3 && player(); ++attempt) runAndJumpAt(3.0);
+  shot("bossfix_flank_jumps");
+  EXPECT_LT(furthest, back) << "jumping, the player never gets behind his back";
+  ASSERT_TRUE(player());
+  // with a jetpack: jump held, it flies over him
+  spawn("Pickups/Jetpack", {px() - 1.5f, position(player()).y + 0.6f});
+  ASSERT_TRUE(walkTo(px() - 2, 3));
+  ASSERT_TRUE(walkTo(kDesert4Boss - 5, 6));
+  axis("Horizontal", 1);
+  hold("Jump");
+  runUntil(4, [&] { return track(), !player(); });
+  release("Jump");
+  run(1.0);
+  axis("Horizontal", 0);
+  track();
+  shot("bossfix_flank_jetpack");
+  EXPECT_LT(furthest, back) << "flying, the player never gets behind his back";
+}

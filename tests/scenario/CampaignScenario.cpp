@@ -373,12 +373,14 @@ class CampaignScenario : public Scenario {
     bool across = runUntil(5, [&] {
       if (!player()) return true;
       axis("Horizontal", position(player()).y > top - 0.1f ? 1.0f : 0.0f);
-      if (px() > x + 0.9f) release("Jump");
+      // let go once over the top: a jetpack from a power-up would carry the player on up
+      if (px() > x + 0.9f || position(player()).y > top + 0.3f) release("Jump");
       return px() > x + 1.2f;
     });
     axis("Horizontal", 0);
     release("Jump");
     run(0.5);
+    runUntil(2, [&] { return !player() || standing(); });  // a jetpack's lift takes a moment to come down from
     return across && player() && standing() && std::fabs(position(player()).y - top) < 0.1f;
   }
   // Swims a river from its near bank, sinking at the rock to pass under it, out onto the far bank.
