@@ -191,6 +191,20 @@ int HealthBarHandler::heartState(int i, float hitpoints) {
   return hitpoints - float(i) <= 0.5f ? 1 : 2;
 }
 
+HealthBarHandler::HeartPlace HealthBarHandler::heartPlace(int i, int count, int perRow, int rows) {
+  perRow = std::max(1, perRow);
+  rows = std::max(1, rows);
+  HeartPlace p;
+  if (count > perRow * rows) {
+    int wider = (count + rows - 1) / rows;
+    p.scale = float(perRow) / float(wider);
+    perRow = wider;
+  }
+  p.column = i % perRow;
+  p.row = i / perRow;
+  return p;
+}
+
 void HealthBarHandler::clearHearts() {
   for (auto& h : hearts)
     if (HealthBarHeart* heart = h.get()) engine::Engine::instance().destroyImmediate(heart->gameObject());
@@ -207,8 +221,15 @@ void HealthBarHandler::findPlayer() {
   if (!prefab) return;
   for (int i = 0; i < hp; ++i) {
     engine::GameObject* o = engine::Engine::instance().instantiate(prefab, gameObject(), false);
-    // in a row, in order
-    if (auto* r = o->getComponent<engine::RectTransform>()) r->anchoredPosition.x += float(i) * (r->sizeDelta.x + heartSpacing);
+    // in rows, in order
+    if (auto* r = o->getComponent<engine::RectTransform>()) {
+      HeartPlace at = heartPlace(i, hp, heartsPerRow, maxRows);
+      // shrunk hearts keep the top edge of the row
+      r->anchoredPosition.y += r->sizeDelta.y * (1 - at.scale) / 2;
+      r->sizeDelta *= at.scale;
+      r->anchoredPosition.x += float(at.column) * (r->sizeDelta.x + heartSpacing * at.scale);
+      r->anchoredPosition.y -= float(at.row) * (r->sizeDelta.y + heartSpacing * at.scale);
+    }
     if (HealthBarHeart* heart = o->getComponent<HealthBarHeart>()) hearts.emplace_back(heart);
   }
 }

@@ -91,6 +91,10 @@ class HealthBarHandler : public engine::Component {
  public:
   engine::TemplateRef heartPrefab;
   float heartSpacing = 4;  // the gap between two hearts in a row, in interface units
+  // As many hearts as fit in a row before the ammunition panel; more go on in a second row below, and
+  // beyond `maxRows` full rows all of them shrink so that they still fit in that many rows.
+  int heartsPerRow = 16;
+  int maxRows = 2;
   engine::Ref<Hitpoints> playerHP;
   std::vector<engine::Ref<HealthBarHeart>> hearts;
   int hp = 0;
@@ -99,6 +103,8 @@ class HealthBarHandler : public engine::Component {
   static void describe(D& d) {
     d.field("heartPrefab", &HealthBarHandler::heartPrefab);
     d.field("heartSpacing", &HealthBarHandler::heartSpacing);
+    d.field("heartsPerRow", &HealthBarHandler::heartsPerRow);
+    d.field("maxRows", &HealthBarHandler::maxRows);
     d.field("playerHP", &HealthBarHandler::playerHP);
     d.field("hp", &HealthBarHandler::hp);
     d.op("findPlayer", &HealthBarHandler::findPlayer);
@@ -112,6 +118,12 @@ class HealthBarHandler : public engine::Component {
   void UpdateHp();
   // The state of heart i for a hitpoint count: full, half (a remainder of 0.5 or less) or empty.
   static int heartState(int i, float hitpoints);
+  // Where heart i of `count` goes: its column, its row and the scale of all of them.
+  struct HeartPlace {
+    int column = 0, row = 0;
+    float scale = 1;
+  };
+  static HeartPlace heartPlace(int i, int count, int perRow, int rows);
 
  private:
   void clearHearts();
