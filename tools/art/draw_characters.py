@@ -141,23 +141,24 @@ def pistol_in_hand(cv, j):
                 C["gun"], ol=3)
 
 
-def crate_shape(svg, x, y, s, ol=4):
-    """A wooden crate with its top-left corner at (x, y) and side s."""
+def crate_shape(svg, x, y, s, ol=4, h=None):
+    """A wooden crate with its top-left corner at (x, y), side s (and height h when it stands taller)."""
+    h = s if h is None else h
     k = s / 64
-    body = Rect(x, y, s, s, 3 * k)
-    plank = (f'<path d="M{f(x)},{f(y + s * 0.5)} L{f(x + s)},{f(y + s * 0.5)}" stroke="{C["wood_d"]}" '
+    body = Rect(x, y, s, h, 3 * k)
+    plank = (f'<path d="M{f(x)},{f(y + h * 0.5)} L{f(x + s)},{f(y + h * 0.5)}" stroke="{C["wood_d"]}" '
              f'stroke-width="{f(2 * k)}"/>')
     svg.shaded(body, C["wood"], C["wood_s"], off=(-5 * k, -5 * k), ol=ol, inner=plank)
     b = 9 * k
     # frame and brace
-    svg.add(f'<path d="M{f(x + b)},{f(y + s - b)} L{f(x + s - b)},{f(y + b)}" stroke="{INK}" '
+    svg.add(f'<path d="M{f(x + b)},{f(y + h - b)} L{f(x + s - b)},{f(y + b)}" stroke="{INK}" '
             f'stroke-width="{f(13 * k)}" stroke-linecap="butt"/>')
-    svg.add(f'<path d="M{f(x + b)},{f(y + s - b)} L{f(x + s - b)},{f(y + b)}" stroke="{C["wood_s"]}" '
+    svg.add(f'<path d="M{f(x + b)},{f(y + h - b)} L{f(x + s - b)},{f(y + b)}" stroke="{C["wood_s"]}" '
             f'stroke-width="{f(7 * k)}" stroke-linecap="butt"/>')
-    inner = Rect(x + b, y + b, s - 2 * b, s - 2 * b)
+    inner = Rect(x + b, y + b, s - 2 * b, h - 2 * b)
     svg.add(inner(fill="none", stroke=INK, sw=3 * k))
     for cx, cy in ((x + b / 2 + 1, y + b / 2 + 1), (x + s - b / 2 - 1, y + b / 2 + 1),
-                   (x + b / 2 + 1, y + s - b / 2 - 1), (x + s - b / 2 - 1, y + s - b / 2 - 1)):
+                   (x + b / 2 + 1, y + h - b / 2 - 1), (x + s - b / 2 - 1, y + h - b / 2 - 1)):
         svg.add(Circle(cx, cy, 1.6 * k + 0.6)(fill=INK))
 
 

@@ -26,9 +26,10 @@ def bottom_pivot(h, foot=0):
 
 # ---------------------------------------------------------------- sandbox
 
-def crate(size=64):
-    svg = Svg(size, size, CENTRE)
-    crate_shape(svg, 2, 2, size - 4)
+def crate(size=64, height=None):
+    height = size if height is None else height
+    svg = Svg(size, height, CENTRE)
+    crate_shape(svg, 2, 2, size - 4, h=height - 4)
     return svg
 
 
@@ -76,46 +77,51 @@ def sandbox():
 # ---------------------------------------------------------------- props
 
 def oil_barrel(damaged=False):
-    W, H = 48, 64
+    # a standing drum as tall as a player's chest, so a shot from the hip of a player beside it hits it
+    W, H = 56, 90
     svg = Svg(W, H, CENTRE)
-    x0, x1, y0, y1 = 5, 43, 6, 60
-    body = Path(f"M{x0},{y0} L{x1},{y0} L{x1},{y1} Q24,{y1 + 3} {x0},{y1} Z") if not damaged else \
-        Path(f"M{x0},{y0} L{x1},{y0 + 2} L{x1 - 2},{y1} Q24,{y1 + 3} {x0},{y1} L{x0 + 3},36 L{x0},28 Z")
+    cx = W / 2
+    x0, x1, y0, y1 = 5, W - 5, 6, H - 4
+    body = Path(f"M{x0},{y0} L{x1},{y0} L{x1},{y1} Q{cx},{y1 + 3} {x0},{y1} Z") if not damaged else \
+        Path(f"M{x0},{y0} L{x1},{y0 + 2} L{x1 - 2},{y1} Q{cx},{y1 + 3} {x0},{y1} L{x0 + 3},50 L{x0},40 Z")
     inner = ""
-    for y in (22, 42):
+    for y in (26, 62):
         inner += Rect(0, y, W, 4)(fill=C["barrel_s"])
     # hazard label
-    inner += Poly([(24, 26), (33, 35), (24, 44), (15, 35)])(fill=C["yellow"], stroke=INK, sw=2)
-    inner += Path("M24,29 q5,4 1,9 q-4,-1 -2,-5 q-3,2 -2,5 q-4,-4 3,-9 Z")(fill=INK)
+    ly = 46
+    inner += Poly([(cx, ly - 9), (cx + 9, ly), (cx, ly + 9), (cx - 9, ly)])(fill=C["yellow"], stroke=INK, sw=2)
+    inner += Path(f"M{cx},{ly - 6} q5,4 1,9 q-4,-1 -2,-5 q-3,2 -2,5 q-4,-4 3,-9 Z")(fill=INK)
     if damaged:
-        inner += Path("M6,10 q8,6 4,14 q10,-2 12,-12 Z")(fill="#2b1f1f", opacity=0.55)
-        inner += Path("M30,44 q8,4 12,-2 l0,14 q-10,2 -14,-4 Z")(fill="#2b1f1f", opacity=0.5)
+        inner += Path("M6,12 q8,6 4,16 q10,-2 12,-14 Z")(fill="#2b1f1f", opacity=0.55)
+        inner += Path(f"M{W - 20},64 q8,4 12,-2 l0,18 q-10,2 -14,-4 Z")(fill="#2b1f1f", opacity=0.5)
     svg.shaded(body, C["barrel"], C["barrel_s"], off=(-6, 0), inner=inner)
-    svg.shaded(Ellipse(24, y0, (x1 - x0) / 2, 4), C["barrel"], C["barrel_s"], off=(0, 1), ol=3)
-    svg.add(Circle(32, y0, 2)(fill=INK))
+    svg.shaded(Ellipse(cx, y0, (x1 - x0) / 2, 4), C["barrel"], C["barrel_s"], off=(0, 1), ol=3)
+    svg.add(Circle(cx + 9, y0, 2)(fill=INK))
     if damaged:
         # bullet holes and a leak
-        for (x, y) in ((14, 18), (35, 30)):
+        for (x, y) in ((15, 20), (cx + 12, 40)):
             svg.add(Circle(x, y, 2.6)(fill=INK))
-        svg.flat(Path("M35,31 q2,8 0,14 q-2,4 2,6 q3,-3 1,-7 q-2,-6 -1,-13 Z"), "#2b1f1f", ol=0)
-        svg.flat(Ellipse(37, 60, 8, 2.5), "#2b1f1f", ol=0)
+        lx = cx + 12
+        svg.flat(Path(f"M{lx},41 q2,10 0,20 q-2,5 2,8 q3,-3 1,-9 q-2,-8 -1,-19 Z"), "#2b1f1f", ol=0)
+        svg.flat(Ellipse(lx + 2, y1, 8, 2.5), "#2b1f1f", ol=0)
     return svg
 
 
 def generator():
-    W, H = 96, 80
+    # the housing stands chest high on a player, so a shot from a player beside it hits it
+    W, H = 96, 112
     svg = Svg(W, H, bottom_pivot(H, 2))
     # skids
-    svg.flat(Rect(6, 68, 84, 10, 3), C["gun"], ol=3)
+    svg.flat(Rect(6, 100, 84, 10, 3), C["gun"], ol=3)
     # housing
     inner = Rect(4, 20, 90, 10)(fill=C["yellow_s"])
-    svg.shaded(Rect(8, 20, 80, 50, 5), C["yellow"], C["yellow_s"], off=(-5, -4), inner=inner)
+    svg.shaded(Rect(8, 20, 80, 82, 5), C["yellow"], C["yellow_s"], off=(-5, -4), inner=inner)
     # vents
     for i in range(5):
-        svg.add(Rect(16 + i * 8, 34, 4, 24, 2)(fill=C["gun"], stroke=INK, sw=2))
+        svg.add(Rect(16 + i * 8, 40, 4, 48, 2)(fill=C["gun"], stroke=INK, sw=2))
     # panel with a bolt sign
-    svg.shaded(Rect(60, 32, 22, 26, 3), C["steel"], C["steel_s"], off=(-2, -2), ol=3)
-    svg.flat(Poly([(73, 35), (65, 46), (71, 46), (68, 55), (77, 43), (71, 43)]), C["yellow"], ol=2)
+    svg.shaded(Rect(60, 44, 22, 30, 3), C["steel"], C["steel_s"], off=(-2, -2), ol=3)
+    svg.flat(Poly([(73, 49), (65, 60), (71, 60), (68, 69), (77, 57), (71, 57)]), C["yellow"], ol=2)
     # exhaust and fuel cap
     svg.flat(Rect(18, 6, 8, 16, 2), C["gun"], ol=3)
     svg.flat(Rect(15, 4, 14, 5, 2), C["gun_l"], ol=3)
@@ -221,7 +227,7 @@ def spikes():
 
 def props():
     return {
-        "crate": crate(),
+        "crate": crate(64, 90),
         "oil_barrel": oil_barrel(),
         "oil_barrel_damaged": oil_barrel(True),
         "generator": generator(),
