@@ -226,10 +226,17 @@ TEST(SteadyFrame, Desert1RunningAndShootingAllocatesNothingOnceWarmedUp) {
       session.frame();
       (void)engine::collectUiDrawList(1280, 720).size();
     };
+    // the first oil barrel stands in the line of fire of this stretch; its blast is a one-off, not a
+    // steady frame, so it goes before the run
+    auto withoutBarrel = [&] {
+      if (engine::GameObject* barrel = session.engine().find("OilBarrel1")) session.engine().destroyImmediate(barrel);
+    };
+    withoutBarrel();
     // the stretch played twice: what it loads stays loaded, the copies it makes are kept when they go
     for (int pass = 0; pass < 2; ++pass) {
       for (int i = 0; i < 300; ++i) frame();
       session.engine().loadSceneNow("Desert1");
+      withoutBarrel();
     }
     for (int i = 0; i < 180; ++i) frame();
     engine::AudioSystem::instance().clearRecord();

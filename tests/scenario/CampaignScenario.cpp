@@ -281,24 +281,18 @@ class CampaignScenario : public Scenario {
     }
     workTheTrigger();
   }
-  // A target lower than the muzzle of a player standing on its ground: a crate, an oil barrel.
-  static bool low(engine::GameObject* o) { return o->tag() == "Crate" || o->tag() == "OilBarrel"; }
-  // A loaded fully automatic gun in the player's hands.
-  bool rifleInHand() {
-    auto* c = get<ZRPlayerController>(player());
-    if (!c) return false;
-    auto* w = dynamic_cast<WeaponBullet*>(c->CurrentWeapon());
-    return w && w->fullAuto && w->hasAmmo();
-  }
+  // A target whose blast reaches the player close by: an oil barrel.
+  static bool blasts(engine::GameObject* o) { return o->tag() == "OilBarrel"; }
   // What the player shoots at: enemies, oil barrels, crates, generators and hostage cages ahead within
-  // 7 units, and within `reachUp` of its own height (any height when negative).
+  // 7 units, and within `reachUp` of its own height (any height when negative); with none of them, a
+  // crate up to 3 units behind it and no higher (one an enemy shoved past the player, or under a ledge
+  // it stands on).
   engine::GameObject* targetAhead(float reachUp) {
     engine::GameObject* best = nullptr;
-    float bestD = 7;
+    float bestD = 7, from = -0.5f;
     auto consider = [&](engine::GameObject* o) {
       glm::vec2 d = position(o) - position(player());
-      if (low(o) && !rifleInHand()) return;  // the pistol's narrow spread hardly ever comes down onto it
-      if (d.x > -0.5f && d.x < bestD && (reachUp < 0 || std::fabs(d.y) < reachUp) && hitpoints(o) > 0) {
+      if (d.x > from && d.x < bestD && (reachUp < 0 || std::fabs(d.y) < reachUp) && hitpoints(o) > 0) {
         best = o;
         bestD = d.x;
       }
@@ -308,10 +302,18 @@ class CampaignScenario : public Scenario {
         if (o->activeInHierarchy() && o->getComponent<Hitpoints>()) consider(o);
     for (engine::GameObject* o : eng().allObjects(false))
       if (o->getComponent<HostageCage>() && o->activeInHierarchy()) consider(o);
+    if (!best) {
+      from = -3.0f;
+      bestD = -0.5f;
+      for (engine::GameObject* o : eng().findGameObjectsWithTag("Crate")) {
+        float dy = position(o).y - position(player()).y;
+        if (o->activeInHierarchy() && o->getComponent<Hitpoints>() && dy > -2.5f && dy < 1.0f) consider(o);
+      }
+    }
     return best;
   }
   // Walks right to `x`, stopping to shoot whatever stands in the way; a target that takes no hurt from
-  // where the player stands is closed in on (a low one is shot from farther off). Stops early when `stop`
+  // where the player stands is closed in on (a barrel is shot from farther off). Stops early when `stop`
   // holds.
   bool fightThroughTo(float x, double seconds, float reachUp = 1.0f, const std::function<bool()>& stop = {},
                       const std::function<void()>& eachFrame = {}) {
@@ -322,10 +324,12 @@ class CampaignScenario : public Scenario {
       if (px() >= x - 0.3f) return true;
       if (engine::GameObject* target = targetAhead(reachUp)) {
         axis("Horizontal", 0);
-        // the shots pass over a crate or a barrel close in front: only the spread of the rifle's shots
-        // from five units or more comes down onto it
-        if (low(target) && position(target).x - px() < 4.5f) walkTo(position(target).x - 6.0f, 3, eachFrame);
-        face(true);
+        // a barrel close in front is shot from out of the reach of its blast; a crate behind, from two
+        // steps beyond it, turned round
+        const bool right = position(target).x - px() > -0.5f;
+        if (blasts(target) && position(target).x - px() < 4.5f) walkTo(position(target).x - 6.0f, 3, eachFrame);
+        if (!right) walkTo(position(target).x + 2.0f, 3, eachFrame);
+        face(right);
         keepGoing();
         fire(true);
         engine::Ref<engine::GameObject> t = target;
@@ -339,13 +343,17 @@ class CampaignScenario : public Scenario {
             since = now();
           } else if (now() - since > 2) {
             fire(false);
-            float dx = position(t.get()).x - px();
-            if (low(t.get())) {
+            const float s = right ? 1.0f : -1.0f;
+            float dx = s * (position(t.get()).x - px());
+            if (blasts(t.get())) {
               if (dx < 4.5f) walkTo(position(t.get()).x - 6.0f, 3, eachFrame);
+            } else if (dx > 1.3f) {
+              walkTo(right ? std::min(position(t.get()).x - 1.1f, px() + 1.5f) : std::max(position(t.get()).x + 1.1f, px() - 1.5f),
+                     2, eachFrame);
             } else {
-              walkTo(dx > 1.3f ? std::min(position(t.get()).x - 1.1f, px() + 1.5f) : px() - 1.5f, 2, eachFrame);
+              walkTo(px() - s * 1.5f, 2, eachFrame);
             }
-            face(true);
+            face(right);
             fire(true);
             since = now();
           }
