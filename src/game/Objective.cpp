@@ -20,6 +20,12 @@ void Objective::checkCompletion() {
   LevelInfo* level = handler->currentLevel.get();
   if (!level) return;
   if (level->mainObjective.get() == this) {
+    // A level is lost with its player: a hostage set free or a target destroyed by what is still
+    // flying after the death brings no complete screen, pay, stars or unlock behind the death screen.
+    if (handler->playerHasDied()) {
+      engine::log("the main objective was completed after the player's death: the level is not completed");
+      return;
+    }
     handler->ObjectiveCompleted(this);
     if (handler->levelType == ZRGameHandler::LEVELTYPE::LEVEL) handler->LevelCompleted();
   } else if ((level->sideObjective1.get() == this || level->sideObjective2.get() == this) && !level->isLegacy()) {

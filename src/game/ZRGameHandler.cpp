@@ -161,10 +161,12 @@ void ZRGameHandler::loadPlayerStuff() {
   playerHP = spawned->getComponentInChildren<Hitpoints>(true);
   playerMovementComponent = spawned->getComponentInChildren<ZRCharacterMovement>(true);
   playerDeathConnection_.disconnect();
+  playerDied_ = false;
   if (Death* death = spawned->getComponentInChildren<Death>(true))
     // The overlay shows the death screen itself (it registers for the death when the player is
     // announced); the heads-up display goes and the lose sound plays.
     playerDeathConnection_ = death->DeathEvent.connect([this](Death*, const DeathEventArgs&) {
+      playerDied_ = true;
       PlayLooseSound();
       closeIngameUI();
     });

@@ -91,6 +91,8 @@ class ZRGameHandler : public engine::Component {
   void ZoomAmount(float value);
   engine::Sequence SetCameraZoom(float unused);
   void LevelCompleted();
+  // Whether the player spawned in this level has died (a new spawn clears it).
+  bool playerHasDied() const { return playerDied_; }
   void ObjectiveCompleted(Objective* obj);
   void loadPlayerStuff();
   void closeIngameUI();
@@ -115,6 +117,7 @@ class ZRGameHandler : public engine::Component {
   void chooseMusic(bool menu);  // the menu track, or the level track of the current world
   engine::ScopedConnection sceneLoadedConnection_;
   engine::ScopedConnection playerDeathConnection_;
+  bool playerDied_ = false;  // the spawned player has died in this level
   bool duplicate_ = false;
 };
 

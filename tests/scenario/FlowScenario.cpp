@@ -121,6 +121,41 @@ TEST_F(FlowScenario, TheGameOpensOnTheTitleScreenAndPlayLeadsToTheDesertMap) {
   EXPECT_EQ(primary->sprite->path, "Sprites/Weapons/fullauto_rifle");
 }
 
+// A player who stands still in front of the first rifleman dies; the hostage's cage then breaks (as a
+// grenade or rocket still in the air would break it) and the hostage runs free. The level is lost all the
+// same: the death screen comes, no complete screen, and no stars or unlock are stored for it.
+TEST_F(FlowScenario, AHostageFreedAfterThePlayersDeathCompletesNothing) {
+  open("Menu");
+  run(0.2);
+  playFromTitle("Level1");
+  ASSERT_EQ(sceneName(), "Desert1");
+  run(0.5);
+  engine::Ref<engine::GameObject> p = player();
+  ASSERT_TRUE(p);
+  int completed = 0;
+  auto c = ZRGameHandler::instance->onLevelCompleted.connect([&] { ++completed; });
+  // up to the first rifleman, and standing there
+  hold("buttonRight");
+  run(1.7);
+  release("buttonRight");
+  ASSERT_TRUE(runUntil(60, [&] { return !p || hitpoints(p.get()) <= 0; })) << "the rifleman kills the player";
+  frames(2);
+  const int cash = SaveKeys::getCash();
+  engine::GameObject* cage = find("HostageCage");
+  ASSERT_NE(cage, nullptr);
+  auto* cageHp = get<Hitpoints>(cage);
+  ASSERT_NE(cageHp, nullptr);
+  cageHp->ApplyDamage(10000, nullptr);
+  EXPECT_TRUE(runUntil(10, [&] { return stats().hostagesFreed >= 1; })) << "the hostage runs free";
+  run(2);
+  EXPECT_EQ(completed, 0) << "a level is not completed behind the death screen";
+  EXPECT_TRUE(shown(std::string(kOverlay) + "/DeathCanvas/DeathScreen"));
+  EXPECT_FALSE(shown(std::string(kOverlay) + "/CompleteCanvas/LevelComplete/Box/ButtonContinue"));
+  EXPECT_LE(ZRSaveData::instance->getValue<int>("lvlDesert1_stars", 0), 0);
+  EXPECT_EQ(SaveKeys::getCash(), cash) << "no reward is paid";
+  EXPECT_TRUE(logged("the main objective was completed after the player's death: the level is not completed"));
+}
+
 TEST_F(FlowScenario, TheBackKeyLeavesTheMapForTheTitleAndTheOptionsForTheTitle) {
   open("Menu");
   run(0.2);
