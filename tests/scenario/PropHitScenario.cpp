@@ -102,7 +102,8 @@ TEST_F(PropHitScenario, Jungle1EachLoadoutWeaponHitsEachPropStandingInFrontOfThe
 // The Playground's weapon rack hands over each of its weapons in turn, placing the player at the rack;
 // each gun, fired to the left away from the shooting range, hits a crate, a barrel and a generator
 // standing close in front of the player, and those with range hit them from three units off too. The
-// launchers' rocket and grenade blasts are tried on the crate and the barrel close up.
+// launchers' rocket and grenade blasts are tried on each of them close up: a generator stands on the static
+// ground's layer, and the player's blasts reach it there.
 TEST_F(PropHitScenario, PlaygroundEachRackWeaponHitsEachPropInFrontOfThePlayer) {
   open("Playground");
   run(0.5);
@@ -124,7 +125,7 @@ TEST_F(PropHitScenario, PlaygroundEachRackWeaponHitsEachPropInFrontOfThePlayer) 
     const bool near = launcher || std::find(shortReach.begin(), shortReach.end(), weapon) != shortReach.end();
     for (const std::string prop : {"Crate", "OilBarrel", "Generator"})
       for (float gap : {0.5f, 3.0f}) {
-        if ((near && gap > 1) || (launcher && prop == "Generator")) continue;
+        if (near && gap > 1) continue;
         SCOPED_TRACE(weapon + " at a " + prop + " " + std::to_string(gap));
         engine::GameObject* o = placeProp(prop, gap, -1);
         EXPECT_TRUE(shootAt(o));
