@@ -100,6 +100,8 @@ void LevelInfo::applyDifficultySettings() {
 }
 
 void LevelInfo::OnLevelComplete() {
+  // the first completion opens the levels that follow this one: the map shows them when it comes up
+  if (getStars() <= 0) WorldmapScrollData::firstCompletedLevelID = ID;
   startSequence(saveLevelInfos());
   if (ZRSaveData* save = ZRSaveData::instance) {
     if (!saveStringUnlock.empty()) save->saveValue(saveStringUnlock, true);

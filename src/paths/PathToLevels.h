@@ -30,9 +30,19 @@ class WorldmapScrollData : public engine::Component {
   static void describe(D& d) {
     d.field("xPosAtFirstTimeStartup", &WorldmapScrollData::xPosAtFirstTimeStartup);
   }
-  // The saved position, or the first-time one when none (or exactly 0) is saved.
+  // The id of the level completed for the first time since the map was last shown, or -1. The map
+  // brings the nodes that level opens into view the next time it comes up.
+  static int firstCompletedLevelID;
+  // Space kept between an opened node and the edge of the view, in interface units.
+  static constexpr float NODE_MARGIN = 120;
+
+  // The saved position, or the first-time one when none (or exactly 0) is saved; then, after a level's
+  // first completion, scrolled just as far as the nodes it opened need to be in view.
   void start() override;
   void onDisable() override;
   // The local x of the content: its anchored x on an interface rectangle.
   float localX() const;
+
+ private:
+  void bringOpenedNodesIntoView();
 };

@@ -21,6 +21,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ZRGameHandler.h"
+#include "persistence/ZRSaveData.h"
 
 namespace {
 
@@ -252,4 +253,69 @@ TEST_F(BossFixDesert4Scenario, NobodyGetsBehindTheMegagunManIntoASpotHisSprayMis
   track();
   shot("bossfix_flank_jetpack");
   EXPECT_LT(furthest, back) << "flying, the player never gets behind his back";
+}
+
+// Desert4 played from the world map as it first opens, scrolled to its start: killing the Megagun Man opens
+// River Camp, which lies past the right edge of that view; back on the map after the complete screen,
+// the map has moved just far enough to show River Camp whole, and Megagun Fort is still in view.
+TEST_F(BossFixDesert4Scenario, BackOnTheMapAfterTheFortTheNodeItOpenedIsInView) {
+  const std::string levels = "/LevelSelect/Worldmap/Content/Levels";
+  open("Menu", 3);
+  ZRSaveData::instance->saveValue("lvlDesert1_stars", 1);
+  ZRSaveData::instance->saveValue("lvlDesert2_stars", 1);
+  ZRSaveData::instance->saveValue("lvlDesert3_stars", 1);
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.3);
+  auto nodeSpan = [&](const std::string& node) {
+    auto* r = get<engine::RectTransform>(find(levels + "/" + node));
+    auto* content = get<engine::RectTransform>(find("/LevelSelect/Worldmap/Content"));
+    float x = r && content ? content->anchoredPosition.x + r->anchoredPosition.x : -1e9f;
+    float half = r ? r->width() / 2 : 0;
+    return glm::vec2(x - half, x + half);
+  };
+  auto* view = get<engine::RectTransform>(find("/LevelSelect/Worldmap"));
+  ASSERT_NE(view, nullptr);
+  const float viewWidth = view->width();
+  ASSERT_GT(nodeSpan("Level5").y, viewWidth) << "River Camp lies past the right edge as the map first opens";
+  shot("bossfix_map_before");
+  ASSERT_TRUE(click(levels + "/Level4"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/LevelInfoWindow/ButtonPlay"));
+  run(1.2);
+  ASSERT_EQ(eng().activeScene()->name, "Desert4");
+
+  ASSERT_TRUE(fightThroughTo(kDesert4OutOfReach, 120)) << "the scripted player reaches the fort's yard";
+  engine::Ref<engine::GameObject> boss = find("MegagunMan");
+  ASSERT_TRUE(boss);
+  auto* sprite = get<engine::SpriteRenderer>(boss.get());
+  ASSERT_NE(sprite, nullptr);
+  // in close with the rifle, back out of reach whenever the warning flashes
+  for (int round = 0; round < 40 && boss; ++round) {
+    keepAGunLoaded();
+    ASSERT_TRUE(walkTo(kDesert4Boss - 7, 6));
+    if (!boss) break;
+    face(true);
+    hold("Fire1");
+    runUntil(8, [&] {
+      keepAGunLoaded();
+      return !player() || !boss || sprite->color.g < 0.5f;
+    });
+    release("Fire1");
+    ASSERT_TRUE(player()) << "the player died in round " << round;
+    if (boss) walkTo(kDesert4OutOfReach, 3);
+  }
+  ASSERT_FALSE(boss) << "the Megagun Man is dead";
+  const std::string screen = "/IngameAndPauseGUI(Clone)/CompleteCanvas/LevelComplete/Box";
+  ASSERT_TRUE(runUntil(8, [&] { return find(screen + "/ButtonContinue") && find(screen + "/ButtonContinue")->activeInHierarchy(); }));
+  run(0.5);
+  ASSERT_TRUE(click(screen + "/ButtonContinue"));
+  run(0.5);
+  ASSERT_EQ(eng().activeScene()->name, "Menu");
+  run(0.3);
+  shot("bossfix_map_after");
+  glm::vec2 river = nodeSpan("Level5"), fort = nodeSpan("Level4");
+  EXPECT_GE(river.x, 0) << "River Camp is in view";
+  EXPECT_LE(river.y, viewWidth) << "River Camp is in view";
+  EXPECT_GE(fort.x, 0) << "and so is Megagun Fort";
 }

@@ -31,6 +31,7 @@
 #include "engine/ui/UiInput.h"
 #include "game/LevelHandler.h"
 #include "game/LevelInfo.h"
+#include "paths/PathToLevels.h"
 #include "player/ZRCharacterController.h"
 #include "player/ZRInput.h"
 
@@ -49,6 +50,7 @@ class Scenario : public ::testing::Test {
     // each open is a fresh start of the game: process-wide game state from an earlier run goes
     ZRInput::resetInstance();
     ZRInput::enabled = true;
+    WorldmapScrollData::firstCompletedLevelID = -1;
     if (!keepData || dataDir.empty()) {
       std::string tmpl = (std::filesystem::temp_directory_path() / "quork-scenario-XXXXXX").string();
       std::vector<char> buf(tmpl.begin(), tmpl.end());
