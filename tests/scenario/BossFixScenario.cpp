@@ -21,6 +21,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ZRGameHandler.h"
+#include "engine/ui/Selectable.h"
+#include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
 
 namespace {
@@ -318,4 +320,50 @@ TEST_F(BossFixDesert4Scenario, BackOnTheMapAfterTheFortTheNodeItOpenedIsInView) 
   EXPECT_GE(river.x, 0) << "River Camp is in view";
   EXPECT_LE(river.y, viewWidth) << "River Camp is in view";
   EXPECT_GE(fort.x, 0) << "and so is Megagun Fort";
+}
+
+// The weapon shop of a fresh save: the one entry under "Default Weapons" is the minigun, not yet bought.
+// It is drawn as a dark outline with its five stars unlit, but it is for sale, not locked (no "Locked"
+// on it, a live cash button); bought, its picture shows in colour with one star lit.
+TEST_F(BossFixScenario, TheDefaultWeaponsEntryIsTheMinigunForSaleAndShowsInColourOnceBought) {
+  open("Menu");
+  run(0.2);
+  SaveKeys::addCash(5000);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/ButtonShop"));
+  run(0.5);
+  shot("bossfix_shop_before");
+  const std::string list = "/ShopWindow/Panel/ListView/List/";
+  engine::GameObject* root = find("/ShopWindow/Panel/ListView/List");
+  ASSERT_NE(root, nullptr);
+  std::vector<std::string> normal;  // the entries between the first heading and the next
+  bool inNormal = false;
+  for (auto& c : root->children()) {
+    if (c->name() == "NormalHeading") inNormal = true;
+    else if (c->name().find("Heading") != std::string::npos) inNormal = false;
+    else if (inNormal) normal.push_back(c->name());
+  }
+  ASSERT_EQ(normal, std::vector<std::string>{"Entry_minigun"});
+  auto* pic = get<engine::Image>(find(list + "Entry_minigun/Picture"));
+  ASSERT_TRUE(pic && pic->sprite);
+  EXPECT_EQ(pic->sprite->path, "Sprites/Weapons/minigun") << "its own picture";
+  EXPECT_LT(pic->color.r + pic->color.g + pic->color.b, 0.1f) << "dark: not owned yet";
+  EXPECT_EQ(find(list + "Entry_minigun/Stars")->childCount(), 5);
+  auto* ammo = get<engine::Text>(find(list + "Entry_minigun/Ammo"));
+  EXPECT_TRUE(!ammo || !ammo->gameObject()->activeInHierarchy() || ammo->text.find("Locked") == std::string::npos);
+  ASSERT_TRUE(click(list + "Entry_minigun"));
+  run(0.2);
+  auto* buy = get<engine::Button>(find("/ShopWindow/Panel/Detail/ButtonBuyCash"));
+  ASSERT_TRUE(buy && buy->interactable && buy->gameObject()->activeInHierarchy()) << "for sale";
+  ASSERT_TRUE(click("/ShopWindow/Panel/Detail/ButtonBuyCash"));
+  run(0.5);
+  shot("bossfix_shop_bought");
+  pic = get<engine::Image>(find(list + "Entry_minigun/Picture"));
+  ASSERT_NE(pic, nullptr);
+  EXPECT_GT(pic->color.r + pic->color.g + pic->color.b, 2.9f) << "in colour once bought";
+  int lit = 0;
+  for (auto& st : find(list + "Entry_minigun/Stars")->children())
+    if (auto* img = st->getComponent<engine::Image>(); img && img->sprite && img->sprite->path.find("empty") == std::string::npos) ++lit;
+  EXPECT_EQ(lit, 1);
 }
