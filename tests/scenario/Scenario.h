@@ -64,7 +64,7 @@ class Scenario : public ::testing::Test {
     o.seed = seed;
     o.dataDir = dataDir;
     o.echoLog = false;
-    if (!script.empty()) o.inputFile = std::string(QUORK_SOURCE_DIR) + "/tests/data/" + script;
+    if (!script.empty()) o.inputFile = (std::filesystem::path(QUORK_SOURCE_DIR) / "tests" / "data" / script).string();
     session = std::make_unique<engine::Session>(o);
   }
 
