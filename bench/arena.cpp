@@ -4,10 +4,13 @@
 // 500 bullets in flight and 50 explosions a second with their particles.
 //
 // BM_ArenaLongRun: a 30-minute run of the arena's own waves, the player invincible and firing without
-// pause: /30/1 at the nearest enemy (walking up and turning to it with the stick, taking a power-up when
-// they are offered), /30/0 standing where it came in, facing right.
-// It prints the mean frame cost of the first and the last minute, the live heap and the objects of the
-// scene at the end of each, and the heap allocations of the frames that make no object.
+// pause at the nearest enemy (walking up and turning to it with the stick, backing off one too close to
+// hit, hopping off enemies' heads, running to the other side when nothing has died for ten seconds,
+// taking a power-up when they are offered). It prints the mean frame cost of the first and the last
+// minute, the live heap and the objects of the scene, and the heap allocations of the frames that make
+// no object; and the stress frame's cost in a fresh arena and again in this one after the thirty
+// minutes, the same load before and after. QUORK_BENCH_VERBOSE=1 lists the enemies left at the end;
+// QUORK_BENCH_EXIT_AFTER_RUN=1 ends the program there, for a heap profiler to see what lives then.
 //
 // This program replaces the global operator new to count allocations and live heap bytes.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -159,34 +162,47 @@ struct Run {
   }
 };
 
-void BM_ArenaStressFrame(benchmark::State& state) {
-  Run run;
-  run.session->run(1.0);  // the player spawned, the first wave announced
-  if (GameObject* a = run.e().find("Arena")) run.e().destroy(a);  // only the enemies placed here
-  run.invinciblePlayer();
+// The stress load in a running arena: its waves stopped and what they left removed, then 100 enemies of
+// every kind, unkillable, placed within sight of the invincible player, 500 bullets kept in flight and 50
+// explosions a second.
+struct StressLoad {
+  Run& run;
   std::vector<Ref<GameObject>> enemies;
-  for (int i = 0; i < 100; ++i) {
-    // all within sight of the player, on the floor and on the two decks
-    float x = -9.0f + 18.0f * float(i) / 99.0f;
-    float y = (i % 5 == 0) ? 3.0f : 0.1f;
-    if (y > 1) x = (i % 2 ? -10.0f : 10.0f) + float(i % 3) - 1.0f;
-    std::string kind = std::string("Enemies/") + kKinds[i % 9];
-    GameObject* o = run.e().instantiate(run.e().loadTemplate(kind).get(), {x, y, 0}, glm::quat(1, 0, 0, 0));
-    if (auto* hp = o->getComponent<Hitpoints>()) hp->hitpoints = hp->maxHitpoints = 1e9f;
-    enemies.emplace_back(o);
-  }
-  Input::setButton("Fire1", true);
-  run.topUpBullets(500);
   double due = 0;
-  auto frame = [&] {
+  explicit StressLoad(Run& r) : run(r) {
+    if (GameObject* a = run.e().find("Arena")) run.e().destroy(a);  // only the enemies placed here
+    for (GameObject* o : run.e().findGameObjectsWithTag("Enemy")) run.e().destroy(o);
+    run.invinciblePlayer();
+    for (int i = 0; i < 100; ++i) {
+      // all within sight of the player, on the floor and on the two decks
+      float x = -9.0f + 18.0f * float(i) / 99.0f;
+      float y = (i % 5 == 0) ? 3.0f : 0.1f;
+      if (y > 1) x = (i % 2 ? -10.0f : 10.0f) + float(i % 3) - 1.0f;
+      std::string kind = std::string("Enemies/") + kKinds[i % 9];
+      GameObject* o = run.e().instantiate(run.e().loadTemplate(kind).get(), {x, y, 0}, glm::quat(1, 0, 0, 0));
+      if (auto* hp = o->getComponent<Hitpoints>()) hp->hitpoints = hp->maxHitpoints = 1e9f;
+      enemies.emplace_back(o);
+    }
+    Input::setAxis("Horizontal", 0);
+    Input::setButton("Jump", false);
+    Input::setButton("Fire1", true);
+    run.topUpBullets(500);
+    for (int i = 0; i < 120; ++i) frame();  // settled: bodies landed, every enemy has found the player
+  }
+  void frame() {
     run.topUpBullets(500);
     for (due += 50.0 / 60.0; due >= 1; due -= 1) run.blast();
     run.session->frame();
-  };
-  for (int i = 0; i < 120; ++i) frame();  // settled: bodies landed, every enemy has found the player
+  }
+};
+
+void BM_ArenaStressFrame(benchmark::State& state) {
+  Run run;
+  run.session->run(1.0);  // the player spawned, the first wave announced
+  StressLoad load(run);
   long alive = 0;
-  for (auto _ : state) frame();
-  for (auto& r : enemies) alive += bool(r);
+  for (auto _ : state) load.frame();
+  for (auto& r : load.enemies) alive += bool(r);
   state.counters["enemies"] = double(alive);
   state.counters["bullets"] = double(run.bullets.size());
   state.counters["objects"] = double(run.e().allObjects(true).size());
@@ -225,54 +241,109 @@ GameObject* nearestEnemy(Engine& e, float px) {
 
 // The player's hands: walk up to the nearest enemy, turn to it and hold the trigger (jumping at one on
 // a deck); in a power-up choice walk to the middle offer. The gun is kept full: it fires without pause.
-void drive(Run& run, GameObject* p, Arena* arena) {
-  float px = p->transform().position().x;
+// An enemy closer than the muzzle is backed away from; standing on enemies' heads, the player hops off
+// towards the middle of the pit; and when nothing has died for ten seconds it runs to the other side of
+// the pit, jumping, so that no heap of enemies holds it in one place.
+struct Hands {
+  int retreat = 0;
+  float retreatAxis = 0;
+  int reposition = 0;
+  float repositionAxis = 0;
+  int sinceKill = 0;
+  int kills = 0;
+};
+
+void drive(Run& run, GameObject* p, Arena* arena, Hands& h) {
+  glm::vec3 pp = p->transform().position();
+  float px = pp.x;
   auto* c = p->getComponent<ZRCharacterController>();
   if (auto* w = dynamic_cast<WeaponBullet*>(c ? c->CurrentWeapon() : nullptr)) w->Ammo(w->maxAmmo);
   float axis = 0;
   bool jump = false;
+  int kills = arena ? arena->enemiesKilled : 0;
+  if (kills != h.kills) h.kills = kills, h.sinceKill = 0;
+  GameObject* t = nearestEnemy(run.e(), px);
+  ++h.sinceKill;
   if (arena && arena->pickupPhase()) {
+    h.sinceKill = 0;
     if (std::fabs(px) > 0.3f) axis = px > 0 ? -1.0f : 1.0f;
-  } else if (GameObject* t = nearestEnemy(run.e(), px)) {
+  } else if (h.reposition > 0) {
+    --h.reposition;
+    axis = h.repositionAxis;
+    jump = (h.reposition / 20) % 2 == 0;
+  } else if (t && h.sinceKill > 600) {
+    h.sinceKill = 0;
+    h.reposition = 100;
+    h.repositionAxis = px > 0 ? -1.0f : 1.0f;
+  } else if (h.retreat > 0) {
+    --h.retreat;
+    axis = h.retreatAxis;
+  } else if (t) {
     glm::vec3 tp = t->transform().position();
     float dx = tp.x - px;
     bool wantLeft = dx < 0;
     bool above = tp.y > 1.5f;
-    if (above && std::fabs(dx) < 1.5f) axis = wantLeft ? 1.0f : -1.0f;  // from under one on its head, step away
-    else if (std::fabs(dx) > 5 || (!above && p->transform().position().y > 1.2f)) axis = wantLeft ? -1.0f : 1.0f;  // near, and off a deck
-    else if (c && c->left != wantLeft) axis = wantLeft ? -1.0f : 1.0f;
-    jump = above && std::fabs(dx) >= 1.5f;
+    bool onHeads = pp.y > 1.2f && pp.y < 2.6f;
+    if (onHeads) {
+      axis = px > 0 ? -1.0f : 1.0f;
+      jump = true;
+    } else if (!above && std::fabs(dx) < 1.8f) {
+      h.retreat = 25;
+      h.retreatAxis = wantLeft ? 1.0f : -1.0f;
+      if (std::fabs(px + 3 * h.retreatAxis) > 19) h.retreatAxis = -h.retreatAxis, jump = true;  // over it, not into the wall
+      axis = h.retreatAxis;
+    } else if (above && std::fabs(dx) < 1.5f) {
+      axis = wantLeft ? 1.0f : -1.0f;  // from under one on its head, step away
+    } else if (std::fabs(dx) > 5 || (!above && pp.y > 1.2f)) {
+      axis = wantLeft ? -1.0f : 1.0f;  // near, and off a deck
+    } else if (c && c->left != wantLeft) {
+      axis = wantLeft ? -1.0f : 1.0f;
+    }
+    jump = jump || (above && std::fabs(dx) >= 1.5f);
   }
   Input::setAxis("Horizontal", axis);
   Input::setButton("Jump", jump);
   Input::setButton("Fire1", true);
 }
 
+// The mean CPU time of a frame under the stress load, over `n` frames.
+double stressMs(Run& run, int n) {
+  StressLoad load(run);
+  double sum = 0;
+  for (int i = 0; i < n; ++i) {
+    double t0 = threadCpuMs();
+    load.frame();
+    sum += threadCpuMs() - t0;
+  }
+  return sum / double(n);
+}
+
 void BM_ArenaLongRun(benchmark::State& state) {
   const long minute = 60 * 60;
   const long frames = long(state.range(0)) * minute;
-  const bool driven = state.range(1) != 0;
+  const int stressFrames = 600;
   for (auto _ : state) {
+    // the stress load in a fresh arena, the yardstick for the same load after the long run
+    double stressBefore = 0;
+    {
+      Run fresh;
+      fresh.session->run(0.5);
+      stressBefore = stressMs(fresh, stressFrames);
+    }
     Run run;
     run.session->run(0.5);
     run.invinciblePlayer();
     Arena* arena = Arena::current();
+    Hands hands;
     Input::setButton("Fire1", true);
     double firstMs = 0, lastMs = 0;
-    long firstLive = 0, lastLive = 0, firstObjects = 0, lastObjects = 0;
+    long startLive = liveBytes.load(), firstLive = 0, lastLive = 0, firstObjects = 0, lastObjects = 0;
     long steadyFrames = 0, steadyAllocations = 0;
-    double maxFirstEnemies = 0, sumFirstEnemies = 0, sumLastEnemies = 0, minuteMs = 0, minuteEnemies = 0;
+    double sumFirstEnemies = 0, sumLastEnemies = 0, minuteMs = 0, minuteEnemies = 0;
+    int firstMinuteWave = 0, lastMinuteWave = 0;
     auto serialNow = [] { return Object().serial(); };
     for (long f = 0; f < frames; ++f) {
-      if (GameObject* p = run.player()) {
-        if (driven) {
-          drive(run, p, arena);
-        } else if (auto* c = p->getComponent<ZRCharacterController>()) {
-          // standing where it came in, facing right, the trigger held and the gun kept full
-          if (auto* w = dynamic_cast<WeaponBullet*>(c->CurrentWeapon())) w->Ammo(w->maxAmmo);
-          Input::setButton("Fire1", true);
-        }
-      }
+      if (GameObject* p = run.player()) drive(run, p, arena, hands);
       // the headless audio back end keeps its last 20,000 sound events for the tests to read; emptied here,
       // so that the heap shows what the game itself holds
       AudioSystem::instance().clearRecord();
@@ -291,8 +362,8 @@ void BM_ArenaLongRun(benchmark::State& state) {
       if (f < minute) {
         firstMs += ms;
         sumFirstEnemies += enemies;
-        maxFirstEnemies = std::max(maxFirstEnemies, enemies);
       }
+      if (f == frames - minute) lastMinuteWave = arena ? arena->currentWave : -1;
       if (f >= frames - minute) {
         lastMs += ms;
         sumLastEnemies += enemies;
@@ -302,38 +373,56 @@ void BM_ArenaLongRun(benchmark::State& state) {
       if ((f + 1) % minute == 0) {
         long m = (f + 1) / minute;
         if (m == 1 || m % 5 == 0)
-          std::printf("minute %2ld: %.4f ms a frame, %4.1f enemies, wave %3d, heap %.2f MB, %zu objects\n", m,
+          std::printf("minute %2ld: %.4f ms a frame, %4.1f enemies, wave %3d, %5d kills, heap %.2f MB, %zu objects\n", m,
                       minuteMs / double(minute), minuteEnemies / double(minute), arena ? arena->currentWave : -1,
-                      double(liveBytes.load()) / 1e6, run.e().allObjects(true).size());
+                      arena ? arena->enemiesKilled : -1, double(liveBytes.load()) / 1e6, run.e().allObjects(true).size());
         minuteMs = minuteEnemies = 0;
       }
       if (f == minute - 1) {
         firstLive = liveBytes.load();
         firstObjects = long(run.e().allObjects(true).size());
+        firstMinuteWave = arena ? arena->currentWave : -1;
       }
     }
+    if (std::getenv("QUORK_BENCH_VERBOSE"))
+      for (GameObject* o : run.e().findGameObjectsWithTag("Enemy")) {
+        auto* hp = o->getComponent<Hitpoints>();
+        std::printf("  left: %s at %.1f,%.1f hp %.1f\n", o->name().c_str(), o->transform().position().x,
+                    o->transform().position().y, hp ? hp->hitpoints : -1.0f);
+      }
     lastLive = liveBytes.load();
     lastObjects = long(run.e().allObjects(true).size());
-    firstMs /= double(minute);
-    lastMs /= double(minute);
     int wave = arena ? arena->currentWave : -1;
     int kills = arena ? arena->enemiesKilled : -1;
+    if (std::getenv("QUORK_BENCH_EXIT_AFTER_RUN")) std::_Exit(0);  // for a heap profiler: what lives at the end
+    // the same stress load after thirty minutes of play in this arena
+    double stressAfter = stressMs(run, stressFrames);
+    firstMs /= double(minute);
+    lastMs /= double(minute);
     state.counters["first_minute_ms"] = firstMs;
     state.counters["last_minute_ms"] = lastMs;
     state.counters["last_over_first"] = firstMs > 0 ? lastMs / firstMs : 0;
+    state.counters["stress_before_ms"] = stressBefore;
+    state.counters["stress_after_ms"] = stressAfter;
+    state.counters["stress_after_over_before"] = stressBefore > 0 ? stressAfter / stressBefore : 0;
     state.counters["heap_first_MB"] = double(firstLive) / 1e6;
     state.counters["heap_last_MB"] = double(lastLive) / 1e6;
+    state.counters["waves"] = double(wave);
+    state.counters["kills"] = double(kills);
     state.counters["steady_allocs"] = steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0;
-    std::printf("%s, %ld minutes, the player %s: wave %d, %d kills; frame %.3f ms in the first minute (%.1f enemies on average), "
-                "%.3f ms in the last (%.1f), ratio %.2f; live heap %.2f MB after the first minute, %.2f MB at "
-                "the end; %ld objects then, %ld at the end; %ld frames made no object and allocated %.2f each\n",
-                kScene, frames / minute, driven ? "fighting its way" : "standing", wave, kills, firstMs, sumFirstEnemies / double(minute), lastMs,
-                sumLastEnemies / double(minute), firstMs > 0 ? lastMs / firstMs : 0, double(firstLive) / 1e6,
-                double(lastLive) / 1e6, firstObjects, lastObjects, steadyFrames,
+    std::printf("%s, %ld minutes fought: wave %d, %d kills; frame %.4f ms in the first minute (%.1f enemies on average, "
+                "waves 0 to %d), %.4f ms in the last (%.1f, waves %d to %d), ratio %.2f; the stress frame %.3f ms in a "
+                "fresh arena and %.3f ms after the run, ratio %.2f; live heap %.2f MB at the start, %.2f MB after the "
+                "first minute, %.2f MB at the end; %ld objects then, %ld at the end; %ld frames made no object and "
+                "allocated %.2f each\n",
+                kScene, frames / minute, wave, kills, firstMs, sumFirstEnemies / double(minute), firstMinuteWave, lastMs,
+                sumLastEnemies / double(minute), lastMinuteWave, wave, firstMs > 0 ? lastMs / firstMs : 0, stressBefore,
+                stressAfter, stressBefore > 0 ? stressAfter / stressBefore : 0, double(startLive) / 1e6,
+                double(firstLive) / 1e6, double(lastLive) / 1e6, firstObjects, lastObjects, steadyFrames,
                 steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0);
   }
 }
-BENCHMARK(BM_ArenaLongRun)->Args({30, 1})->Args({30, 0})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ArenaLongRun)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

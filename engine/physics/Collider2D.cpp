@@ -28,6 +28,7 @@ glm::mat4 relativeMatrix(const Collider2D& c, b2Body* body) {
 
 Collider2D::~Collider2D() {
   detach();
+  Physics2D::forgetIgnoredPairs(this);
   delete sweptCircle_;
   delete sweptPolygon_;
 }

@@ -1000,11 +1000,25 @@ Collider2D* Physics2D::overlapPoint(glm::vec2 p, LayerMask mask) { return overla
 void Physics2D::ignoreCollision(Collider2D* a, Collider2D* b, bool ignore) {
   if (!a || !b || !currentPhysics) return;
   PairKey k = key(a, b);
-  if (ignore) currentPhysics->ignored_.insert(k);
-  else currentPhysics->ignored_.erase(k);
+  if (ignore) {
+    currentPhysics->ignored_.insert(k);
+    currentPhysics->inIgnoredPair_.insert(k.a);
+    currentPhysics->inIgnoredPair_.insert(k.b);
+  } else {
+    currentPhysics->ignored_.erase(k);
+  }
   a->refilter();
   b->refilter();
 }
+
+void Physics2D::forgetIgnoredPairs(const Collider2D* c) {
+  if (!currentPhysics || !c) return;
+  uint64_t s = c->serial();
+  if (!currentPhysics->inIgnoredPair_.erase(s)) return;
+  std::erase_if(currentPhysics->ignored_, [s](const PairKey& k) { return k.a == s || k.b == s; });
+}
+
+size_t Physics2D::ignoredPairCount() { return currentPhysics ? currentPhysics->ignored_.size() : 0; }
 
 bool Physics2D::isIgnored(const Collider2D* a, const Collider2D* b) {
   return currentPhysics && currentPhysics->ignored_.count(key(a, b));

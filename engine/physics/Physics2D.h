@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,10 @@ class Physics2D {
   static Collider2D* overlapPoint(glm::vec2 point, LayerMask mask);
   static void ignoreCollision(Collider2D* a, Collider2D* b, bool ignore = true);
   static bool isIgnored(const Collider2D* a, const Collider2D* b);
+  // A collider that goes away takes its ignored pairs with it (they are kept by serials, which are never
+  // handed out again, so a pair of a dead collider would only fill the list).
+  static void forgetIgnoredPairs(const Collider2D* c);
+  static size_t ignoredPairCount();
   static glm::vec2 gravity();
   static void setGravity(glm::vec2 g);
   static const PhysicsMaterial2D* material(const std::string& name);  // the default one for ""
@@ -190,6 +195,7 @@ class Physics2D {
   // Touching fixture pairs of colliders made of several pieces: one enter and one exit per collider pair.
   std::map<PairKey, int> pieceContacts_;
   std::set<PairKey> ignored_;
+  std::unordered_set<uint64_t> inIgnoredPair_;  // serials of the colliders in ignored_
   std::map<std::string, PhysicsMaterial2D> materials_;
   bool inStep_ = false;
   bool interpolation_ = false;

@@ -169,6 +169,30 @@ TEST_F(EngineTest, LayerMatrixAndIgnoredPairsFilterContacts) {
   EXPECT_LT(crate->transform().position().y, -1.0f);
 }
 
+// A pair stays ignored while its colliders are switched off and on, and goes when one of them is
+// destroyed: bullets that pass through what they hit leave nothing behind in the list.
+TEST_F(EngineTest, IgnoredPairsLastThroughADisableAndGoWithTheirCollider) {
+  auto* ground = box("Ground", {0, -0.5f}, {20, 1}, false, "StaticCollision");
+  auto* crate = box("Crate", {3, 2}, {1, 1}, true, "DynamicCollision");
+  Collider2D* g = ground->getComponent<Collider2D>();
+  Physics2D::ignoreCollision(crate->getComponent<Collider2D>(), g);
+  crate->setActive(false);
+  frames(2);
+  crate->setActive(true);
+  EXPECT_TRUE(Physics2D::isIgnored(crate->getComponent<Collider2D>(), g));
+  size_t before = Physics2D::ignoredPairCount();
+  for (int i = 0; i < 50; ++i) {
+    auto* b = box("Bullet", {float(i % 10), 3}, {0.1f, 0.1f}, true, "DynamicCollision");
+    Physics2D::ignoreCollision(b->getComponent<Collider2D>(), g);
+    e().destroy(b);
+  }
+  frames(2);
+  EXPECT_EQ(Physics2D::ignoredPairCount(), before);
+  EXPECT_TRUE(Physics2D::isIgnored(crate->getComponent<Collider2D>(), g));
+  e().destroyImmediate(crate);
+  EXPECT_EQ(Physics2D::ignoredPairCount(), before - 1);
+}
+
 TEST_F(EngineTest, QueriesSeeTriggersFilterByMaskAndReturnAStableOrder) {
   auto* ladder = box("Ladder", {0, 0}, {1, 4}, false, "Ladder", true);
   auto* wall = box("Wall", {3, 0}, {1, 4}, false, "StaticCollision");
