@@ -191,17 +191,24 @@ void EventSystem::moveFocus(glm::vec2 dir) {
   // screen y grows downwards
   glm::vec2 want{dir.x, -dir.y};
   glm::vec2 c = centreOf(from);
+  // The nearest widget that way within 45 degrees of it, by the distance ahead plus the distance aside
+  // (a widget straight below beats one as near far to the side); only when there is none, the nearest
+  // one further aside. Nothing that way: the focus stays.
   Selectable* best = nullptr;
-  float bestScore = 0;
+  bool bestInCone = false;
+  float bestCost = 0;
   for (Selectable* s : all) {
     if (s == from) continue;
     glm::vec2 d = centreOf(s) - c;
     float along = glm::dot(d, want);
     if (along <= 0.5f) continue;
-    float score = along / glm::dot(d, d);
-    if (!best || score > bestScore) {
+    float across = std::abs(d.x * want.y - d.y * want.x);
+    bool inCone = across <= along;
+    float cost = along + across;
+    if (!best || (inCone && !bestInCone) || (inCone == bestInCone && cost < bestCost)) {
       best = s;
-      bestScore = score;
+      bestInCone = inCone;
+      bestCost = cost;
     }
   }
   if (best) {

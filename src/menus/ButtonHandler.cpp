@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "game/IngameUIHandler.h"
 #include "game/LevelHandler.h"
 #include "game/LevelInfo.h"
@@ -367,6 +368,43 @@ engine::Sequence FocusButtonScript::focusLater() {
   Focus();
 }
 
+namespace {
+bool takesFocus(engine::GameObject* o) {
+  for (auto* s : o->getComponents<engine::Selectable>())
+    if (s->interactable && s->navigable && s->isActiveAndEnabled()) return true;
+  return false;
+}
+// The first control under `root`, in scene order, that keys can focus.
+engine::GameObject* firstTakingFocus(engine::GameObject* root) {
+  if (!root->activeInHierarchy()) return nullptr;
+  if (takesFocus(root)) return root;
+  for (auto& c : root->children())
+    if (engine::GameObject* o = firstTakingFocus(c.get())) return o;
+  return nullptr;
+}
+}  // namespace
+
+// A disabled button (no chest to open) shows no focus frame: the focus goes to the first control of its
+// window that takes it instead. The window's buttons settle their states as they are enabled, so the
+// choice is looked at again a frame later.
 void FocusButtonScript::Focus() {
-  if (engine::EventSystem* es = engine::EventSystem::ensure()) es->setSelectedGameObject(gameObject());
+  engine::EventSystem* es = engine::EventSystem::ensure();
+  if (!es) return;
+  engine::GameObject* target = focusTarget();
+  es->setSelectedGameObject(target);
+  if (target != gameObject()) startSequence(focusAgain(target));
+}
+
+engine::GameObject* FocusButtonScript::focusTarget() {
+  engine::GameObject* target = gameObject();
+  if (!takesFocus(target) && target->parent())
+    if (engine::GameObject* other = firstTakingFocus(target->parent())) target = other;
+  return target;
+}
+
+engine::Sequence FocusButtonScript::focusAgain(engine::GameObject* chosen) {
+  co_await engine::nextFrame();
+  engine::EventSystem* es = engine::EventSystem::current();
+  if (es && es->currentSelectedGameObject() == chosen && !takesFocus(chosen))
+    es->setSelectedGameObject(focusTarget());
 }

@@ -198,4 +198,7 @@ class FocusButtonScript : public engine::Component {
 
  private:
   engine::Sequence focusLater();
+  engine::Sequence focusAgain(engine::GameObject* chosen);
+  // This button when keys can focus it, else the first control beside it that they can.
+  engine::GameObject* focusTarget();
 };

@@ -1,0 +1,185 @@
+// Key navigation over the menus of the real content: the arrow keys move the focus frame from one control
+// to the next the way a player expects on the world map, in the weapon shop and in the chest window, and
+// the frame shows clearly on the map's top bar.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <cstdio>
+#include <string>
+
+#include "Scenario.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiInput.h"
+#include "persistence/SaveKeys.h"
+
+namespace {
+// The relative luminance of an sRGB colour and the contrast ratio of two such (1 to 21).
+float luminance(float r, float g, float b) {
+  auto lin = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(r) + 0.7152f * lin(g) + 0.0722f * lin(b);
+}
+float luminance(uint32_t p) { return luminance(float(p >> 16 & 0xff) / 255, float(p >> 8 & 0xff) / 255, float(p & 0xff) / 255); }
+float contrast(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); }
+}  // namespace
+
+class NavScenario : public Scenario {
+ protected:
+  void TearDown() override {
+    Scenario::TearDown();
+  }
+  engine::GameObject* focused() {
+    engine::EventSystem* es = engine::EventSystem::current();
+    return es ? es->currentSelectedGameObject() : nullptr;
+  }
+  std::string focusedName() { return focused() ? focused()->name() : std::string("nothing"); }
+  void tapKey(const std::string& k) {
+    key(k, true);
+    frames(2);
+    key(k, false);
+    frames(2);
+  }
+  bool shown(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o && o->activeInHierarchy();
+  }
+  glm::vec2 centre(engine::GameObject* o) {
+    engine::UiRect r;
+    glm::ivec2 s = engine::UiInput::screenSize();
+    engine::screenRectOf(o, s.x, s.y, r);
+    return r.center();
+  }
+  // The title screen's Play, then the map.
+  void openMap() {
+    open("Menu", 1);
+    run(0.2);
+    ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+    run(0.5);
+    ASSERT_TRUE(shown("/LevelSelect"));
+  }
+  // From wherever the focus is, Left and Up until it stops: the top left control.
+  void focusTopLeft() {
+    for (int i = 0; i < 12; ++i) tapKey(i % 2 ? "Up" : "Left");
+  }
+  // The bars of the focus frame drawn around `o`'s graphic at 1280x720, and the drawn frame's pixels.
+  struct Drawn {
+    std::vector<engine::UiDrawItem> bars;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    uint32_t at(glm::vec2 p) const { return px[size_t(int(p.y)) * size_t(w) + size_t(int(p.x))]; }
+  };
+  Drawn draw(engine::GameObject* o) {
+    Drawn d;
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
+    rs.draw();
+    d.px = rs.backend().capture(d.w, d.h);
+    auto* sel = get<engine::Selectable>(o);
+    if (!sel) return d;
+    engine::Color fc = sel->focusColor;
+    for (const engine::UiDrawItem& it : engine::collectUiDrawList(d.w, d.h))
+      if (it.kind == engine::UiDrawItem::Kind::Image && !it.sprite && std::abs(it.color.r - fc.r) < 1e-3f &&
+          std::abs(it.color.g - fc.g) < 1e-3f && std::abs(it.color.b - fc.b) < 1e-3f && it.color.a > 0.9f)
+        d.bars.push_back(it);
+    return d;
+  }
+};
+
+// On the map, the arrow keys go from the top bar's buttons to the nearest control that way: Right from Shop
+// to Chests along the bar, Down from Chests to the arena node straight below it, never back along the bar
+// to Back; Down from the lowest control stays there.
+TEST_F(NavScenario, DownFromChestsGoesToTheNearestControlBelow) {
+  openMap();
+  focusTopLeft();
+  ASSERT_EQ(focusedName(), "ButtonBack");
+  tapKey("Right");
+  ASSERT_EQ(focusedName(), "ButtonShop");
+  tapKey("Right");
+  ASSERT_EQ(focusedName(), "ButtonChests") << "along the bar, not down onto the map";
+  engine::GameObject* chests = find("/LevelSelect/ButtonChests");
+  tapKey("Down");
+  EXPECT_EQ(focusedName(), "QuorkArena") << "the node straight below Chests";
+  EXPECT_GT(centre(focused()).y, centre(chests).y);
+  // with the map scrolled to its far end, Down from Chests still goes down onto the map
+  for (int i = 0; i < 12; ++i) tapKey("Right");
+  run(0.8);
+  for (int i = 0; i < 6 && focusedName() != "ButtonChests"; ++i) tapKey("Up");
+  ASSERT_EQ(focusedName(), "ButtonChests");
+  for (int i = 0; i < 4; ++i) {
+    engine::GameObject* from = focused();
+    tapKey("Down");
+    engine::GameObject* to = focused();
+    ASSERT_NE(to, nullptr);
+    EXPECT_NE(to->name(), "ButtonBack");
+    EXPECT_NE(to->name(), "ButtonShop");
+    if (to == from) break;  // the lowest control: Down stays
+    EXPECT_GT(centre(to).y, centre(from).y) << to->name() << " lies below " << from->name();
+  }
+  engine::GameObject* last = focused();
+  tapKey("Down");
+  EXPECT_EQ(focused(), last) << "nothing below: the focus stays";
+}
+
+// The chest window opened by keys with no chest to open: its first button (open with a key) is disabled, so
+// the focus starts on the first control that takes it, which shows its frame at once, and Return on it works.
+TEST_F(NavScenario, TheChestWindowWithNoChestFocusesAnEnabledControl) {
+  openMap();
+  ASSERT_EQ(SaveKeys::getAmountChests(), 0);
+  focusTopLeft();
+  tapKey("Right");
+  tapKey("Right");
+  ASSERT_EQ(focusedName(), "ButtonChests");
+  tapKey("Return");
+  run(0.3);
+  ASSERT_TRUE(shown("/ChestWindow"));
+  auto* openKey = get<engine::Button>(find("/ChestWindow/Panel/ButtonOpenKey"));
+  ASSERT_NE(openKey, nullptr);
+  EXPECT_FALSE(openKey->interactable) << "no chest to open";
+  engine::GameObject* f = focused();
+  ASSERT_NE(f, nullptr);
+  auto* b = get<engine::Button>(f);
+  ASSERT_NE(b, nullptr) << f->name();
+  EXPECT_TRUE(b->isInteractable()) << f->name();
+  EXPECT_TRUE(f->name() == "ButtonClose" || f->name() == "ButtonOpenFree") << f->name();
+  EXPECT_EQ(draw(f).bars.size(), 4u) << "its focus frame is drawn before any key is pressed";
+  // the focus moves to Close by keys and Return closes the window, the focus back on Chests
+  for (int i = 0; i < 4 && focusedName() != "ButtonClose"; ++i) tapKey("Down");
+  ASSERT_EQ(focusedName(), "ButtonClose");
+  tapKey("Return");
+  run(0.5);
+  EXPECT_FALSE(shown("/ChestWindow"));
+  EXPECT_EQ(focusedName(), "ButtonChests");
+}
+
+// The focus frame on the map's tan top bar stands out from the bar (a contrast of at least 3 to 1 between
+// the frame's drawn pixels and the bar's), while a control on the map keeps the usual gold frame.
+TEST_F(NavScenario, TheFocusFrameOnTheTopBarStandsOutFromIt) {
+  openMap();
+  focusTopLeft();
+  engine::GameObject* bar = find("/LevelSelect/TopBar");
+  ASSERT_NE(bar, nullptr);
+  for (const char* name : {"ButtonBack", "ButtonShop", "ButtonChests"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(focusedName(), name);
+    Drawn d = draw(focused());
+    ASSERT_EQ(d.bars.size(), 4u) << "four bars";
+    // the frame's top bar, and the top bar's own pixels just above the frame
+    const engine::UiDrawItem* top = &d.bars[0];
+    for (auto& it : d.bars)
+      if (it.min.y < top->min.y) top = &it;
+    glm::vec2 mid = (top->min + top->max) * 0.5f;
+    float frame = luminance(d.at(mid));
+    float behind = luminance(d.at({mid.x, std::max(0.0f, top->min.y - 4)}));
+    EXPECT_GE(contrast(frame, behind), 3.0f);
+    tapKey("Right");
+  }
+  // on the map: the usual gold frame
+  tapKey("Down");
+  ASSERT_NE(focused(), nullptr);
+  auto* s = get<engine::Selectable>(focused());
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(s->focusColor.g, 0.84f, 1e-3f) << focusedName();
+}
