@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
 #include "pickups/PickupBase.h"
 
 QUORK_REGISTER_COMPONENT(ArenaPickupSpawn);
@@ -22,9 +23,45 @@ void ArenaPickupSpawn::rollPickup() {
   if (GameObject* forced = forcePickup.get()) {
     spawnedPickup = Engine::instance().instantiate(forced, transform().position(), glm::quat(1, 0, 0, 0));
     lastTmpId = -1;
+    holdOfferWhilePlayerOnIt();
     return;
   }
   tryRoll();
+  holdOfferWhilePlayerOnIt();
+}
+
+void ArenaPickupSpawn::holdOfferWhilePlayerOnIt() {
+  waitingForPlayer_ = false;
+  GameObject* offer = spawnedPickup.get();
+  engine::Collider2D* c = offer ? offer->getComponent<engine::Collider2D>() : nullptr;
+  if (!c) return;
+  offerArea_ = c->bounds();
+  if (!playerOnOffer()) return;
+  c->setEnabled(false);
+  waitingForPlayer_ = true;
+}
+
+bool ArenaPickupSpawn::playerOnOffer() const {
+  GameObject* player = Engine::instance().findWithTag("Player");
+  engine::Collider2D* body = player ? player->getComponent<engine::Collider2D>() : nullptr;
+  if (!body || !body->enabled()) return false;
+  engine::Bounds2D b = body->bounds();
+  constexpr float clearance = 0.1f;
+  return b.min.x < offerArea_.max.x + clearance && b.max.x > offerArea_.min.x - clearance &&
+         b.min.y < offerArea_.max.y + clearance && b.max.y > offerArea_.min.y - clearance;
+}
+
+void ArenaPickupSpawn::update() {
+  if (!waitingForPlayer_) return;
+  GameObject* offer = spawnedPickup.get();
+  engine::Collider2D* c = offer ? offer->getComponent<engine::Collider2D>() : nullptr;
+  if (!c) {
+    waitingForPlayer_ = false;
+    return;
+  }
+  if (playerOnOffer()) return;
+  c->setEnabled(true);
+  waitingForPlayer_ = false;
 }
 
 GameObject* ArenaPickupSpawn::tryRoll() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Signal.h"
+#include "engine/physics/Collider2D.h"
 
 class Arena;
 class PickupBase;
@@ -30,9 +31,19 @@ class ArenaPickupSpawn : public engine::Component {
   }
 
   void rollPickup();
+  // An offer that appears where the player stands is not taken at once: it waits, untouchable, until
+  // the player has stepped off it, so the choice is seen before it is made.
+  void update() override;
+  bool offerWaitsForThePlayer() const { return waitingForPlayer_; }
   // The offered power-up, or null when nothing could be offered.
   engine::GameObject* tryRoll();
   void destroyPickup(PickupBase* taken);
+
+ private:
+  void holdOfferWhilePlayerOnIt();
+  bool playerOnOffer() const;
+  bool waitingForPlayer_ = false;
+  engine::Bounds2D offerArea_;
 };
 
 class ArenaPickupHandler : public engine::Component {

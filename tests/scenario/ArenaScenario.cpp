@@ -459,3 +459,31 @@ TEST_F(ArenaScenario, FromTheMapTheDesertArenaPlaysItsWavesIntoTheChosenRecord) 
   openArena();
   EXPECT_FLOAT_EQ(get<Hitpoints>(player())->maxHitpoints + 20, maxHp);
 }
+
+// The offers of a choice come while the player stands where the middle one appears: it is not taken
+// there and then, unseen; the player sees the three, and taking the middle one means stepping off it and
+// back on.
+TEST_F(ArenaScenario, AnOfferAppearingUnderThePlayerWaitsUntilThePlayerStepsOnIt) {
+  openArena();
+  ASSERT_NE(arena(), nullptr);
+  run(0.3);
+  auto* middle = get<ArenaPickupSpawn>(find("/PickupOffers/OfferMiddle"));
+  ASSERT_NE(middle, nullptr);
+  ASSERT_NEAR(px(), position(find("/PickupOffers/OfferMiddle")).x, 0.3f) << "the player starts at the middle offer";
+  const int wave = arena()->currentWave;
+  ASSERT_NE(arena()->itemSpawnHandler.get(), nullptr);
+  arena()->itemSpawnHandler->rollPickups(arena());
+  engine::Ref<engine::GameObject> offer = middle->spawnedPickup;
+  ASSERT_TRUE(offer);
+  run(1.5);
+  ASSERT_TRUE(offer) << "the offer under the player is still there";
+  EXPECT_FALSE(get<PickupBase>(offer.get())->isActivated());
+  EXPECT_TRUE(middle->offerWaitsForThePlayer());
+  EXPECT_EQ(arena()->currentWave, wave);
+  // off it, and back on: taken
+  const float x = px();
+  ASSERT_TRUE(walkTo(x + 2.5f, 4));
+  EXPECT_FALSE(middle->offerWaitsForThePlayer());
+  ASSERT_TRUE(walkTo(x, 4));
+  EXPECT_TRUE(runUntil(2, [&] { return !offer || get<PickupBase>(offer.get())->isActivated(); }));
+}
