@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "arena/Arena.h"
+#include "arena/ArenaPickups.h"
 #include "combat/Bullet.h"
 #include "combat/Death.h"
 #include "combat/Explosion.h"
@@ -240,7 +241,7 @@ GameObject* nearestEnemy(Engine& e, float px) {
 }
 
 // The player's hands: walk up to the nearest enemy, turn to it and hold the trigger (jumping at one on
-// a deck); in a power-up choice walk to the middle offer. The gun is kept full: it fires without pause.
+// a deck); in a power-up choice walk to the middle offer (off it first, if it came up underfoot). The gun is kept full: it fires without pause.
 // An enemy closer than the muzzle is backed away from; standing on enemies' heads, the player hops off
 // towards the middle of the pit; and when nothing has died for ten seconds it runs to the other side of
 // the pit, jumping, so that no heap of enemies holds it in one place.
@@ -266,7 +267,15 @@ void drive(Run& run, GameObject* p, Arena* arena, Hands& h) {
   ++h.sinceKill;
   if (arena && arena->pickupPhase()) {
     h.sinceKill = 0;
-    if (std::fabs(px) > 0.3f) axis = px > 0 ? -1.0f : 1.0f;
+    // an offer that came up under the player is taken by stepping off it and back on
+    bool waiting = false;
+    if (ArenaPickupHandler* offers = arena->itemSpawnHandler.get())
+      for (auto& spawn : offers->pickupSpawns)
+        if (ArenaPickupSpawn* at = spawn.get(); at && at->offerWaitsForThePlayer()) waiting = true;
+    if (waiting)
+      axis = 1.0f;
+    else if (std::fabs(px) > 0.3f)
+      axis = px > 0 ? -1.0f : 1.0f;
   } else if (h.reposition > 0) {
     --h.reposition;
     axis = h.repositionAxis;
