@@ -304,6 +304,12 @@ def effects():
     s.shaded(Poly([(5, 3), (27, 3), (20, 55), (12, 55)]), C["fire_y"], C["fire_o"], off=(-3, -3), ol=3)
     s.shaded(Circle(16, 68, 8.5), C["fire_y"], C["fire_o"], off=(-2, -2), ol=3)
     out["warning_mark"] = s
+    # An ordinary enemy's warning: the same "!" at about two thirds of the size, its origin 0.6 units
+    # below it, so that a mark placed at the enemy's eyes or a little lower is drawn clear above its head.
+    s = Svg(24, 56, (0.5, -0.7))
+    s.shaded(Poly([(3.5, 2.5), (20.5, 2.5), (15, 38), (9, 38)]), C["fire_y"], C["fire_o"], off=(-2, -2), ol=2.5)
+    s.shaded(Circle(12, 47, 6.5), C["fire_y"], C["fire_o"], off=(-1.5, -1.5), ol=2.5)
+    out["notice_mark"] = s
     s = Svg(12, 16, CENTRE)
     s.shaded(Path("M6,1 Q10,8 10,11 A4,4 0 0 1 2,11 Q2,8 6,1 Z"), C["blood"], C["blood_s"], off=(-1.5, -1.5), ol=2)
     out["blood_drop"] = s
