@@ -188,6 +188,13 @@ void EventSystem::moveFocus(glm::vec2 dir) {
       return;
     }
   }
+  if (GameObject* to = from->selectOnRight.get(); to && dir.x > 0)
+    for (Selectable* s : all)
+      if (s->gameObject() == to) {
+        setSelectedGameObject(to);
+        ++focusMoves_;
+        return;
+      }
   // screen y grows downwards
   glm::vec2 want{dir.x, -dir.y};
   glm::vec2 c = centreOf(from);

@@ -54,6 +54,9 @@ class Selectable : public Component, public PointerHandler {
   // graphic, so keys and pads show where they are; a colour of alpha 0 draws none.
   Color focusColor = Color::rgba(1, 0.84f, 0.3f, 1);
   float focusWidth = 3;
+  // Where a Right press moves the focus from it, when that widget can take it (empty: the nearest one
+  // to the right).
+  Ref<GameObject> selectOnRight;
 
   template <class D>
   static void describe(D& d) {
@@ -64,6 +67,7 @@ class Selectable : public Component, public PointerHandler {
     d.field("colors", &Selectable::colors);
     d.field("focusColor", &Selectable::focusColor);
     d.field("focusWidth", &Selectable::focusWidth);
+    d.field("selectOnRight", &Selectable::selectOnRight);
   }
 
   // Interactable itself and allowed by every transparency group above it.

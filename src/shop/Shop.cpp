@@ -306,6 +306,16 @@ void SelectWeaponList::select(ButtonSelectWeapon& button) {
   applyShopValues(*info);
   showStats(*info);
   applyLoadoutValues(*info);
+  // Right from the entry shown goes straight to its buy button (the one that can pay), so that a player
+  // who chose an entry anywhere in the grid buys it with one press; the other entries keep Right for
+  // their row.
+  engine::GameObject* buy = nullptr;
+  for (engine::Button* b : {buttonBuyCash.get(), buttonBuyQuorkCoins.get()})
+    if (!buy && b && b->interactable && b->gameObject()->activeInHierarchy()) buy = b->gameObject();
+  if (engine::RectTransform* content = scrollbarWeapons.get())
+    for (auto& c : content->gameObject()->children())
+      if (auto* b = c->getComponent<engine::Button>(); b && c->getComponent<ButtonSelectWeapon>())
+        b->selectOnRight = engine::Ref<engine::GameObject>(c.get() == button.gameObject() ? buy : nullptr);
 }
 
 void SelectWeaponList::showStats(ItemInfo& info) {

@@ -183,3 +183,59 @@ TEST_F(NavScenario, TheFocusFrameOnTheTopBarStandsOutFromIt) {
   ASSERT_NE(s, nullptr);
   EXPECT_NEAR(s->focusColor.g, 0.84f, 1e-3f) << focusedName();
 }
+
+// In the weapon shop, Right from the entry chosen (Return on it shows it in the detail panel) goes straight
+// to its buy button wherever the entry lies in the grid (the middle of a row, a short row, the bottom row
+// beside Close); an entry not chosen keeps Right for its row.
+TEST_F(NavScenario, RightFromTheChosenShopEntryGoesToItsBuyButton) {
+  open("Menu", 1);
+  SaveKeys::addCash(100000);
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.5);
+  focusTopLeft();
+  tapKey("Right");
+  ASSERT_EQ(focusedName(), "ButtonShop");
+  tapKey("Return");
+  run(0.5);
+  ASSERT_TRUE(shown("/ShopWindow"));
+  const std::string list = "/ShopWindow/Panel/ListView/List/";
+  // the focus walked by keys to an entry, the longer way first
+  auto walkTo = [&](const std::string& name) {
+    engine::GameObject* target = find(list + name);
+    for (int i = 0; i < 20 && target && focused() != target; ++i) {
+      if (!focused()) {
+        tapKey("Down");
+        continue;
+      }
+      glm::vec2 d = centre(target) - centre(focused());
+      if (std::abs(d.x) > std::abs(d.y)) tapKey(d.x > 0 ? "Right" : "Left");
+      else tapKey(d.y > 0 ? "Down" : "Up");
+    }
+    return target && focused() == target;
+  };
+  ASSERT_TRUE(walkTo("Entry_shotgun"));
+  tapKey("Right");
+  EXPECT_EQ(focusedName(), "Entry_sniperRifle") << "an entry not chosen: Right goes along its row";
+  // every entry of the tab that can be bought (the locked ones have no buy button to go to)
+  int bought = 0;
+  std::vector<std::string> names;
+  for (auto& c : find(list)->children())
+    if (c->name().rfind("Entry_", 0) == 0) names.push_back(c->name());
+  ASSERT_GE(names.size(), 6u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(walkTo(name)) << "on " << focusedName();
+    tapKey("Return");
+    run(0.1);
+    ASSERT_EQ(focusedName(), name);
+    engine::GameObject* buyObject = find("/ShopWindow/Panel/Detail/ButtonBuyCash");
+    auto* buy = buyObject && buyObject->activeInHierarchy() ? get<engine::Button>(buyObject) : nullptr;
+    if (!buy || !buy->isInteractable()) continue;
+    ++bought;
+    tapKey("Right");
+    EXPECT_EQ(focusedName(), "ButtonBuyCash");
+    tapKey("Left");
+  }
+  EXPECT_GE(bought, 4);
+}
