@@ -53,16 +53,15 @@ SequenceId Component::startSequence(Sequence sequence) {
 }
 
 void Component::stopSequence(SequenceId id) {
-  auto it = std::find(sequences_.begin(), sequences_.end(), id);
-  if (it == sequences_.end()) return;
-  sequences_.erase(it);
+  if (std::find(sequences_.begin(), sequences_.end(), id) == sequences_.end()) return;
+  sequences_.remove(id);
   detail::EngineInternal::stopSequence(Engine::instance(), id);
 }
 
 void Component::stopAllSequences() {
   // the ids are taken out first (stopping one may start another, which keeps running); the list goes
   // back afterwards so that the next sequence started needs no new storage
-  std::vector<SequenceId> ids;
+  IdList ids;
   ids.swap(sequences_);
   for (SequenceId id : ids) detail::EngineInternal::stopSequence(Engine::instance(), id);
   ids.clear();

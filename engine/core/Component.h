@@ -1,6 +1,7 @@
 #pragma once
 // Base of every behaviour attached to a scene object. The engine calls the hooks below; a component
 // type adds QUORK_COMPONENT(Type) to its body and QUORK_REGISTER_COMPONENT(Type) to its source file.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,61 @@
 #include "engine/core/Sequence.h"
 
 namespace engine {
+
+// The ids of a component's sequences or delayed calls: the first few are kept inside the component, so a
+// component that starts its first sequence or delayed call needs no storage of its own; more go to a
+// list, which keeps its storage once used.
+class IdList {
+ public:
+  uint64_t* begin() { return spilled_ ? more_.data() : inline_; }
+  uint64_t* end() { return begin() + size(); }
+  const uint64_t* begin() const { return spilled_ ? more_.data() : inline_; }
+  const uint64_t* end() const { return begin() + size(); }
+  size_t size() const { return spilled_ ? more_.size() : count_; }
+  bool empty() const { return size() == 0; }
+  void push_back(uint64_t id) {
+    if (!spilled_ && count_ < kInline) {
+      inline_[count_++] = id;
+      return;
+    }
+    if (!spilled_) {
+      more_.assign(inline_, inline_ + count_);
+      count_ = 0;
+      spilled_ = true;
+    }
+    more_.push_back(id);
+  }
+  // takes the id out, keeping the order of the rest
+  void remove(uint64_t id) {
+    uint64_t* b = begin();
+    uint64_t* e = end();
+    uint64_t* it = std::find(b, e, id);
+    if (it == e) return;
+    if (spilled_) {
+      more_.erase(more_.begin() + (it - b));
+    } else {
+      std::copy(it + 1, e, it);
+      --count_;
+    }
+  }
+  void clear() {
+    count_ = 0;
+    more_.clear();
+  }
+  void swap(IdList& o) noexcept {
+    std::swap(inline_, o.inline_);
+    std::swap(count_, o.count_);
+    std::swap(spilled_, o.spilled_);
+    more_.swap(o.more_);
+  }
+
+ private:
+  static constexpr uint32_t kInline = 4;
+  uint64_t inline_[kInline] = {};
+  uint32_t count_ = 0;
+  bool spilled_ = false;
+  std::vector<uint64_t> more_;
+};
 
 class GameObject;
 class Transform;
@@ -116,8 +172,8 @@ class Component : public Object {
   size_t callIndex_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // places in its per-hook lists
   size_t startIndex_ = SIZE_MAX;                           // place in the list awaiting the first frame
   uint64_t liveOrder_ = 0;                                 // when it went live: the order of first frames
-  std::vector<SequenceId> sequences_;
-  std::vector<uint64_t> invokes_;  // its delayed calls
+  IdList sequences_;
+  IdList invokes_;  // its delayed calls
 };
 
 namespace detail {

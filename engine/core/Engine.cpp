@@ -974,7 +974,7 @@ SequenceId Engine::startSequence(Component* owner, Sequence sequence) {
   e->state.current.resume();
   e->running = false;
   if (e->state.done || e->stopRequested) {
-    if (Component* c = e->owner.get()) std::erase(c->sequences_, id);
+    if (Component* c = e->owner.get()) c->sequences_.remove(id);
     endSequence(e);
   }
   return id;
@@ -1017,7 +1017,7 @@ void Engine::runSequences() {
     // the sequence may have destroyed its owner or stopped itself; a running entry is never freed
     e->running = false;
     if (e->state.done || e->stopRequested) {
-      if (Component* c = e->owner.get()) std::erase(c->sequences_, id);
+      if (Component* c = e->owner.get()) c->sequences_.remove(id);
       endSequence(e);
     }
   }
@@ -1100,7 +1100,7 @@ void Engine::runInvokes() {
       ++it;
       continue;
     }
-    if (Component* c = it->second.owner.get()) std::erase(c->invokes_, it->first);
+    if (Component* c = it->second.owner.get()) c->invokes_.remove(it->first);
     auto next = std::next(it);
     spareInvokes_.push_back(invokes_.extract(it));
     it = next;

@@ -197,13 +197,14 @@ void Collider2D::detach() {
   }
   if (!fixture_) return;
   b2Body* body = fixture_->GetBody();
-  std::vector<b2Fixture*> all{fixture_};
-  all.insert(all.end(), extraFixtures_.begin(), extraFixtures_.end());
+  b2Fixture* first = fixture_;
   fixture_ = nullptr;
-  extraFixtures_.clear();
   Rigidbody2D* rb = attachedTo_;
   attachedTo_ = nullptr;
-  for (b2Fixture* f : all) body->DestroyFixture(f);  // ends its contacts: exits are queued
+  // ends its contacts: exits are queued
+  body->DestroyFixture(first);
+  for (b2Fixture* f : extraFixtures_) body->DestroyFixture(f);
+  extraFixtures_.clear();
   if (ownStatic_) {
     body->GetWorld()->DestroyBody(ownStatic_);
     ownStatic_ = nullptr;

@@ -3,7 +3,7 @@
 // right, and checks that the frames that make no object and play no sound (the headless audio back end
 // keeps a record of what plays) allocate nothing, but for a list now and then growing to a new size;
 // and that with the trigger held too (shots, their impacts, effects and sounds) frames allocate nothing
-// but for what an object of the new scene does for its first time.
+// but for the sound object an enemy's death makes.
 // The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -257,9 +257,9 @@ TEST(SteadyFrame, Desert1RunningAndShootingAllocatesNothingOnceWarmedUp) {
     engine::Input::setButton("Fire1", false);
     EXPECT_GT(sounds, 20u) << "shots and impacts are heard all through the stretch";
     EXPECT_GT(engine::Object().serial(), serial + 100) << "shots and effects are made all through the stretch";
-    // what is left is an enemy's first shot or death in this scene (a sequence, a sound object)
-    EXPECT_LE(allocating, 8) << total << " allocations in all";
-    EXPECT_LE(total, 20);
+    // what is left is an enemy's death in this scene: the sound object it makes
+    EXPECT_LE(allocating, 1) << total << " allocations in all";
+    EXPECT_LE(total, 4);
   }
   std::filesystem::remove_all(dir);
 }
