@@ -50,14 +50,6 @@ class ArenaMenuScenario : public Scenario {
     return t ? t->text : std::string("<no text>");
   }
   ZRSaveData& save() { return *ZRSaveData::instance; }
-  // With QUORK_SCENARIO_SHOTS set, what the player sees now goes to that folder as NAME.png.
-  void shot(const std::string& name) {
-    const char* dir = std::getenv("QUORK_SCENARIO_SHOTS");
-    if (!dir) return;
-    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
-    rs.draw();
-    rs.backend().savePng((std::filesystem::path(dir) / (name + ".png")).string());
-  }
 
   // The title screen's Play, to the world map; the arena upgrades as bought in the shop, so that the
   // scripted player lives through the waves it fights.

@@ -50,42 +50,6 @@ class BossFixScenario : public Scenario {
     }
     run(1.0);
   }
-  // With QUORK_SCENARIO_SHOTS set, what the player sees now goes to that folder as NAME.png.
-  void shot(const std::string& name) {
-    const char* dir = std::getenv("QUORK_SCENARIO_SHOTS");
-    if (!dir) return;
-    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
-    rs.draw();
-    rs.backend().savePng((std::filesystem::path(dir) / (name + ".png")).string());
-  }
-  // The pixels of the drawn 1280x720 frame inside a world rectangle that are within a few steps of `c`.
-  int pixelsLikeIn(Rgb c, glm::vec2 min, glm::vec2 max) {
-    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
-    rs.draw();
-    int w = 0, h = 0;
-    std::vector<uint32_t> px = rs.backend().capture(w, h);
-    engine::Camera* cam = eng().mainCamera();
-    glm::vec3 at = cam->transform().position();
-    float halfH = cam->orthographicSize, halfW = halfH * float(w) / float(h);
-    auto toX = [&](float x) { return int((x - at.x + halfW) / (2 * halfW) * float(w)); };
-    auto toY = [&](float y) { return int((at.y + halfH - y) / (2 * halfH) * float(h)); };
-    int x0 = std::max(0, toX(min.x)), x1 = std::min(w - 1, toX(max.x));
-    int y0 = std::max(0, toY(max.y)), y1 = std::min(h - 1, toY(min.y));
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        uint32_t p = px[size_t(y) * size_t(w) + size_t(x)];
-        int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
-        if (std::abs(r - c.r) + std::abs(g - c.g) + std::abs(b - c.b) <= 40) ++n;
-      }
-    return n;
-  }
-  bool inView(glm::vec2 min, glm::vec2 max) {
-    engine::Camera* cam = eng().mainCamera();
-    glm::vec3 at = cam->transform().position();
-    float halfH = cam->orthographicSize, halfW = halfH * cam->aspect;
-    return min.x >= at.x - halfW && max.x <= at.x + halfW && min.y >= at.y - halfH && max.y <= at.y + halfH;
-  }
   int count(const std::string& name) {
     int n = 0;
     for (engine::GameObject* o : eng().allObjects())

@@ -27,6 +27,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runner/Runner.h"
 #include "engine/ui/UiInput.h"
 #include "game/LevelHandler.h"
@@ -145,6 +147,45 @@ class Scenario : public ::testing::Test {
   // Hold an object that may be removed (a character that can die, a projectile) as an engine::Ref across
   // frames: it reads as empty once the object is gone, where a raw pointer would dangle.
   engine::GameObject* player() { return eng().findWithTag("Player"); }
+
+  // With QUORK_SCENARIO_SHOTS set, what the player sees now goes to that folder as NAME.png.
+  void shot(const std::string& name) {
+    const char* dir = std::getenv("QUORK_SCENARIO_SHOTS");
+    if (!dir) return;
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
+    rs.draw();
+    rs.backend().savePng((std::filesystem::path(dir) / (name + ".png")).string());
+  }
+  // The pixels of the drawn 1280x720 frame inside a world rectangle whose channels (`c.r`, `c.g`,
+  // `c.b`, 0..255) lie within `tolerance` steps in all of `c`.
+  template <class Colour>
+  int pixelsLikeIn(const Colour& c, glm::vec2 min, glm::vec2 max, int tolerance = 40) {
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
+    rs.draw();
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = rs.backend().capture(w, h);
+    engine::Camera* cam = eng().mainCamera();
+    glm::vec3 at = cam->transform().position();
+    float halfH = cam->orthographicSize, halfW = halfH * float(w) / float(h);
+    auto toX = [&](float x) { return int((x - at.x + halfW) / (2 * halfW) * float(w)); };
+    auto toY = [&](float y) { return int((at.y + halfH - y) / (2 * halfH) * float(h)); };
+    int x0 = std::max(0, toX(min.x)), x1 = std::min(w - 1, toX(max.x));
+    int y0 = std::max(0, toY(max.y)), y1 = std::min(h - 1, toY(min.y));
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        uint32_t p = px[size_t(y) * size_t(w) + size_t(x)];
+        int r = int(p >> 16 & 0xff), g = int(p >> 8 & 0xff), b = int(p & 0xff);
+        if (std::abs(r - c.r) + std::abs(g - c.g) + std::abs(b - c.b) <= tolerance) ++n;
+      }
+    return n;
+  }
+  // Whether a world rectangle lies wholly in the main camera's view.
+  bool inView(glm::vec2 min, glm::vec2 max) {
+    engine::Camera* cam = eng().mainCamera();
+    return cam && min.x >= cam->viewMin().x && max.x <= cam->viewMax().x && min.y >= cam->viewMin().y &&
+           max.y <= cam->viewMax().y;
+  }
   template <class T>
   T* get(engine::GameObject* o) {
     return o ? o->getComponent<T>() : nullptr;
