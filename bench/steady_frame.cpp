@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/runner/Runner.h"
 #include "engine/ui/UiDrawList.h"
@@ -129,8 +130,9 @@ void BM_SteadyFrame(benchmark::State& state) {
   // Warmed up: the same stretch of the level played twice before (what it loads on first use stays
   // loaded, and the shots, effects and explosions it makes are kept for reuse when they go), then from
   // the start again for three seconds, the player under way.
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < 3; ++pass) {
     for (int i = 0; i < 300; ++i) level.frame();
+    engine::Random::initState(1);
     level.session->engine().loadSceneNow("Desert1");
   }
   for (int i = 0; i < 180; ++i) level.frame();

@@ -103,18 +103,22 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& shot, float volu
     oneShots_.emplace_back(v, volumeScale);
 }
 
+AudioSource* AudioSource::speaker(std::string_view name, const glm::vec3& position) {
+  Engine& e = Engine::instance();
+  GameObject* t = e.codeTemplate(name, [](GameObject& o) { o.addComponent<AudioSource>()->playOnAwake = false; });
+  GameObject* o = e.instantiate(t, position, glm::quat(1, 0, 0, 0));
+  return o ? o->getComponent<AudioSource>() : nullptr;
+}
+
 void AudioSource::playClipAtPoint(const std::shared_ptr<AudioClip>& shot, const glm::vec3& position, float volume) {
   if (!shot) return;
-  Engine& e = Engine::instance();
-  GameObject* o = e.createObject("One shot audio");
-  o->transform().setPosition(position);
-  auto* s = o->addComponent<AudioSource>();
-  s->playOnAwake = false;
+  AudioSource* s = speaker("One shot audio", position);
+  if (!s) return;
   s->spatialBlend = 1;
   s->volume = volume;
   s->clip = shot;
   s->play();
-  e.destroy(o, std::max(shot->length, 0.0f) + 0.05f);
+  Engine::instance().destroy(s->gameObject(), std::max(shot->length, 0.0f) + 0.05f);
 }
 
 void AudioSource::onEnable() {

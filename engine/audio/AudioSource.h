@@ -56,6 +56,10 @@ class AudioSource : public Component {
   void playOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1);
   // Plays a clip once at a world position, from an object that removes itself when it is done.
   static void playClipAtPoint(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position, float volume = 1);
+  // A new object named `name` at a world position holding only a source that plays nothing yet: a
+  // speaker for a sound of the moment. Speakers of one name are copies of one template, so one that
+  // has gone is handed out again rather than made anew.
+  static AudioSource* speaker(std::string_view name, const glm::vec3& position);
 
   // Volume and pan after the spatial blend, as heard by the current listener.
   float heardVolume(float base) const;

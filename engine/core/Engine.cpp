@@ -170,7 +170,7 @@ GameObject* Engine::cloneTree(const GameObject* original) {
     refreshCopy(root.get(), original);
   } else {
     root = cloneDetached(original);
-    root->name_ = original->name_ + "(Clone)";
+    if (!original->copiesKeepName_) root->name_ = original->name_ + "(Clone)";
   }
   if (fromTemplate) root->copiedFrom_ = Ref<GameObject>(const_cast<GameObject*>(original));
   GameObject* raw = root.get();
@@ -304,7 +304,7 @@ void Engine::refreshCopy(GameObject* copy, const GameObject* original) {
     for (size_t i = 0; i < dst->children_.size(); ++i) self(self, dst->children_[i].get(), src->children_[i].get());
   };
   refresh(refresh, copy, original);
-  copy->name_ += "(Clone)";
+  if (!original->copiesKeepName_) copy->name_ += "(Clone)";
   std::sort(map.begin(), map.end(), handleBefore);
   remapCopiedReferences(copy, map);
   map.clear();
@@ -818,6 +818,19 @@ Camera* Engine::mainCamera() const {
 }
 
 // ---- templates and resources ----
+GameObject* Engine::codeTemplate(std::string_view name, const std::function<void(GameObject&)>& build) {
+  auto it = codeTemplates_.find(name);
+  if (it != codeTemplates_.end() && it->second) return it->second.get();
+  auto root = std::make_unique<GameObject>(std::string(name));
+  root->isTemplate_ = true;
+  root->copiesKeepName_ = true;
+  if (build) build(*root);
+  GameObject* raw = root.get();
+  codeTemplates_.insert_or_assign(std::string(name), Ref<GameObject>(raw));
+  templates_.push_back(std::move(root));
+  return raw;
+}
+
 TemplateRef Engine::loadTemplate(const std::string& path) {
   auto it = templateByPath_.find(path);
   if (it != templateByPath_.end() && it->second) return {it->second, path};
@@ -955,8 +968,14 @@ SequenceId Engine::startSequence(Component* owner, Sequence sequence) {
     slot = freeSequenceSlots_.back();
     freeSequenceSlots_.pop_back();
   } else {
-    slot = uint32_t(sequenceSlots_.size());
-    sequenceSlots_.push_back(std::make_unique<SequenceEntry>());
+    // slots come in blocks that double, so a scene whose sequences keep meeting a new peak stops
+    // making them soon
+    size_t had = sequenceSlots_.size(), more = std::max<size_t>(64, had);
+    sequenceSlots_.reserve(had + more);
+    freeSequenceSlots_.reserve(had + more);
+    for (size_t i = had; i < had + more; ++i) sequenceSlots_.push_back(std::make_unique<SequenceEntry>());
+    for (size_t i = had + more; i-- > had + 1;) freeSequenceSlots_.push_back(uint32_t(i));
+    slot = uint32_t(had);
   }
   SequenceEntry* e = sequenceSlots_[slot].get();
   SequenceId id = (SequenceId(++e->generation) << 32) | slot;
@@ -1112,7 +1131,8 @@ void Engine::runStarts() {
   // components made so far get their first-frame call, in the order they went live
   if (pendingUnsorted_) {
     std::erase(pendingStart_, nullptr);
-    std::stable_sort(pendingStart_.begin(), pendingStart_.end(),
+    // each component went live at its own count, so a plain sort (which needs no buffer) keeps the order
+    std::sort(pendingStart_.begin(), pendingStart_.end(),
                      [](Component* a, Component* b) { return a->liveOrder_ < b->liveOrder_; });
     for (size_t i = 0; i < pendingStart_.size(); ++i) pendingStart_[i]->startIndex_ = i;
     pendingUnsorted_ = false;

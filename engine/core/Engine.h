@@ -108,6 +108,11 @@ class Engine {
 
   // Templates and resources
   TemplateRef loadTemplate(const std::string& path);
+  // A template built by code rather than read from content (a speaker for a sound of the moment):
+  // `build` gives it its components the first time the name is asked for; after that the same template
+  // is handed back. Its copies are named as it is and, like every template's, kept for reuse when they
+  // go, so making one in a running frame costs no allocation once one has gone.
+  GameObject* codeTemplate(std::string_view name, const std::function<void(GameObject&)>& build);
   std::shared_ptr<Resource> loadResource(const std::string& kind, const std::string& path);
   using ResourceLoader = std::function<std::shared_ptr<Resource>(Engine&, const std::string& path)>;
   static void registerResourceLoader(const std::string& kind, ResourceLoader loader);
@@ -205,6 +210,7 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   std::vector<std::unique_ptr<GameObject>> templates_;
   std::map<std::string, Ref<GameObject>> templateByPath_;
+  std::map<std::string, Ref<GameObject>, std::less<>> codeTemplates_;
   std::map<std::string, std::shared_ptr<Resource>> resources_;
   std::unique_ptr<Physics2D> physics_;
   Signal<Scene*, LoadSceneMode> sceneLoaded_;

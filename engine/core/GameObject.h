@@ -128,6 +128,7 @@ class GameObject : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool isTemplate_ = false;
+  bool copiesKeepName_ = false;  // on a template built by code: its copies are named as it is
   bool live_ = false;  // part of a running scene: lifecycle hooks are called
   bool destroyRequested_ = false;
   bool physicsDirty_ = false;

@@ -121,6 +121,11 @@ struct RenderSystem::Impl {
 RenderSystem::RenderSystem(Engine& engine, std::unique_ptr<RenderBackend> backend)
     : engine_(engine), backend_(std::move(backend)), token_(std::make_shared<RenderSystem*>(this)),
       impl_(std::make_unique<Impl>()) {
+  // the lists of a frame's visibility, made once at a size that holds a large scene's view
+  impl_->now.reserve(1024);
+  impl_->visible.reserve(1024);
+  impl_->entered.reserve(256);
+  impl_->left.reserve(256);
   std::string raw = engine.project().rawSection("sortingLayers");
   if (!raw.empty()) {
     try {
@@ -188,6 +193,8 @@ void RenderSystem::updateVisibility() {
   now.clear();
   entered.clear();
   left.clear();
+  // room for every enabled renderer, so the list never grows while it is filled
+  now.reserve(Renderer::enabledRenderers().size());
   for (Renderer* r : Renderer::enabledRenderers()) {
     if (!r) continue;
     bool vis = cam && r->bounds().overlaps(cam->viewMin(), cam->viewMax());

@@ -54,13 +54,11 @@ void Death::OnDeathEvent(engine::GameObject* killer) {
   if (sprite) sprite->setEnabled(false);
   if (rb2d) rb2d->setBodyType(engine::RigidbodyType2D::Kinematic);
   if (deathSound) {
-    engine::GameObject* soundObject = eng.createObject("DeathSound");
-    soundObject->transform().setPosition(transform().position());
-    auto* source = soundObject->addComponent<engine::AudioSource>();
-    source->playOnAwake = false;
-    source->spatialBlend = kDeathSoundSpatialBlend;
-    source->playOneShot(deathSound);
-    eng.destroy(soundObject, deathSound->length);
+    if (auto* source = engine::AudioSource::speaker("DeathSound", transform().position())) {
+      source->spatialBlend = kDeathSoundSpatialBlend;
+      source->playOneShot(deathSound);
+      eng.destroy(source->gameObject(), deathSound->length);
+    }
   }
   if (DeathEvent.subscriberCount() > 0) DeathEvent.emit(this, DeathEventArgs(killer));
   countInStatistics();

@@ -93,8 +93,23 @@ void Explosion::Explode() {
     if (GameObject* copy = eng.instantiate(anim, pos3, glm::quat(1, 0, 0, 0))) eng.destroy(copy, ANIMATION_LIFETIME);
   }
   if (damageLayers.value == 0) damageLayers = layersFor(damageTo, staticEnvironmentDamage);
-  std::vector<engine::Ref<GameObject>> targets;
-  for (auto* c : engine::Physics2D::overlapCircleAll(pos, radius, damageLayers)) {
+  // The lists are borrowed from the last blast's (a blast set off by this one's damage gets lists of
+  // its own), so a blast makes none once one has gone off.
+  static std::vector<std::vector<engine::Collider2D*>> spareHits;
+  static std::vector<std::vector<engine::Ref<GameObject>>> spareTargets;
+  auto borrow = [](auto& spare) {
+    std::remove_reference_t<decltype(spare.front())> list;
+    if (!spare.empty()) {
+      list.swap(spare.back());
+      spare.pop_back();
+    }
+    list.clear();
+    return list;
+  };
+  std::vector<engine::Collider2D*> hits = borrow(spareHits);
+  std::vector<engine::Ref<GameObject>> targets = borrow(spareTargets);
+  engine::Physics2D::overlapCircleAll(pos, radius, damageLayers, hits);
+  for (auto* c : hits) {
     GameObject* o = c->gameObject();
     if (o == gameObject()) continue;
     engine::Ref<GameObject> r(o);
@@ -120,4 +135,7 @@ void Explosion::Explode() {
       }
     }
   }
+  targets.clear();
+  spareHits.push_back(std::move(hits));
+  spareTargets.push_back(std::move(targets));
 }

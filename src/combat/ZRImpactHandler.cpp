@@ -77,9 +77,8 @@ engine::AudioSource* ZRImpactHandler::getAudioSource() {
   if (audioSources.size() < size_t(MAX_AUDIOSOURCES)) audioSources.resize(MAX_AUDIOSOURCES);
   for (auto& slot : audioSources) {
     if (!slot) {
-      GameObject* o = Engine::instance().createObject("ImpactSound");
-      auto* src = o->addComponent<engine::AudioSource>();
-      src->playOnAwake = false;
+      auto* src = engine::AudioSource::speaker("ImpactSound", {0, 0, 0});
+      if (!src) return nullptr;
       src->spatialBlend = SPATIAL_BLEND;
       slot = src;
       return src;

@@ -2,8 +2,8 @@
 // operator new), plays "Desert1" to warm it up, then from the start again with the player running
 // right, and checks that the frames that make no object and play no sound (the headless audio back end
 // keeps a record of what plays) allocate nothing, but for a list now and then growing to a new size;
-// and that with the trigger held too (shots, their impacts, effects and sounds) frames allocate nothing
-// but for the sound object an enemy's death makes.
+// and that with the trigger held too (shots, their impacts, effects and sounds, deaths and a blast)
+// frames allocate nothing at all.
 // The replacements below pair malloc with free themselves; GCC cannot see that through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -16,6 +16,7 @@
 #include "arena/Arena.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/runner/Runner.h"
 #include "engine/ui/UiDrawList.h"
@@ -226,20 +227,18 @@ TEST(SteadyFrame, Desert1RunningAndShootingAllocatesNothingOnceWarmedUp) {
       session.frame();
       (void)engine::collectUiDrawList(1280, 720).size();
     };
-    // the first oil barrel stands in the line of fire of this stretch; its blast is a one-off, not a
-    // steady frame, so it goes before the run
-    auto withoutBarrel = [&] {
-      if (engine::GameObject* barrel = session.engine().find("OilBarrel1")) session.engine().destroyImmediate(barrel);
-    };
-    withoutBarrel();
-    // the stretch played twice: what it loads stays loaded, the copies it makes are kept when they go
-    for (int pass = 0; pass < 2; ++pass) {
+    // the stretch played three times from the same seed: what it loads stays loaded, the copies it
+    // makes (shots, impacts, their speakers, an enemy's death sound, the first oil barrel's blast and
+    // its effects on the player) are kept when they go
+    for (int pass = 0; pass < 3; ++pass) {
       for (int i = 0; i < 300; ++i) frame();
+      engine::Random::initState(1);
       session.engine().loadSceneNow("Desert1");
-      withoutBarrel();
     }
     for (int i = 0; i < 180; ++i) frame();
     engine::AudioSystem::instance().clearRecord();
+    engine::Ref<engine::GameObject> barrel(session.engine().find("OilBarrel1"));
+    ASSERT_TRUE(barrel) << "the first oil barrel still stands";
     uint64_t serial = engine::Object().serial();
     long before = allocations;
     int allocating = 0;
@@ -251,15 +250,19 @@ TEST(SteadyFrame, Desert1RunningAndShootingAllocatesNothingOnceWarmedUp) {
       if (allocations > n) ++allocating;
     }
     long total = allocations - before;
-    size_t sounds = 0;
-    for (auto& e : engine::AudioSystem::instance().record()) sounds += e.kind == engine::AudioEvent::Kind::Start;
+    size_t sounds = 0, deathSounds = 0;
+    for (auto& e : engine::AudioSystem::instance().record()) {
+      sounds += e.kind == engine::AudioEvent::Kind::Start;
+      deathSounds += e.kind == engine::AudioEvent::Kind::Start && e.source == "/DeathSound";
+    }
+    bool blasted = !barrel;
     engine::Input::setAxis("Horizontal", 0);
     engine::Input::setButton("Fire1", false);
     EXPECT_GT(sounds, 20u) << "shots and impacts are heard all through the stretch";
     EXPECT_GT(engine::Object().serial(), serial + 100) << "shots and effects are made all through the stretch";
-    // what is left is an enemy's death in this scene: the sound object it makes
-    EXPECT_LE(allocating, 1) << total << " allocations in all";
-    EXPECT_LE(total, 4);
+    EXPECT_TRUE(blasted) << "the first oil barrel goes up in the stretch";
+    EXPECT_GT(deathSounds, 0u) << "something dies in the stretch and is heard";
+    EXPECT_EQ(total, 0) << "in " << allocating << " frames";
   }
   std::filesystem::remove_all(dir);
 }

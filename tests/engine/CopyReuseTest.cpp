@@ -132,4 +132,31 @@ TEST_F(CopyReuse, CopiesAliveWhenTheSceneUnloadsAreHandedOutInTheNext) {
   EXPECT_EQ(copy(), first);
 }
 
+// A template built by code (the speakers of sounds of the moment): made once by the first ask, its
+// copies named as it is, a destroyed one handed out again with the template's values.
+TEST_F(CopyReuse, ACodeTemplateIsMadeOnceAndItsCopiesCarryItsNameAndAreHandedOutAgain) {
+  int builds = 0;
+  auto build = [&builds](GameObject& o) {
+    ++builds;
+    o.addComponent<ReuseProbe>()->start = 7;
+  };
+  GameObject* t = engine_->codeTemplate("Speaker", build);
+  EXPECT_EQ(engine_->codeTemplate("Speaker", build), t);
+  EXPECT_EQ(builds, 1);
+  EXPECT_TRUE(t->isTemplate());
+  EXPECT_EQ(engine_->find("Speaker"), nullptr) << "the template itself is in no scene";
+
+  GameObject* first = engine_->instantiate(t, {1, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(first->name(), "Speaker");
+  EXPECT_EQ(engine_->find("Speaker"), first);
+  first->getComponent<ReuseProbe>()->start = 1;
+  destroyNow(first);
+  EXPECT_EQ(engine_->find("Speaker"), nullptr);
+  GameObject* second = engine_->instantiate(t, {2, 0, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(second->name(), "Speaker");
+  EXPECT_EQ(second->getComponent<ReuseProbe>()->start, 7);
+  EXPECT_EQ(engine_->find("Speaker"), second);
+}
+
 }  // namespace
