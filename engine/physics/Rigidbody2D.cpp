@@ -272,6 +272,7 @@ void Rigidbody2D::setConstraints(int flags) {
 
 void Rigidbody2D::noteApplied() {
   applied_ = {bodyType, mass, gravityScale, linearDrag, angularDrag, constraints, continuous, swept};
+  if (appliedMaterial_ != material) appliedMaterial_ = material;
 }
 
 void Rigidbody2D::applyFieldChanges() {
@@ -300,6 +301,12 @@ void Rigidbody2D::applyFieldChanges() {
     massChanged = true;
   }
   if (massChanged) applyMass();
+  if (material != appliedMaterial_) {
+    // the body's material is the one of each of its colliders that names none of its own
+    for (auto* c : gameObject()->getComponentsInChildren<Collider2D>(false))
+      if (c->isActiveAndEnabled() && !c->isDestroying() && c->material.empty() && c->getComponentInParent<Rigidbody2D>() == this)
+        c->rebuild();
+  }
   noteApplied();
 }
 void Rigidbody2D::setSwept(bool on) {

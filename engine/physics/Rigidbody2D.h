@@ -144,6 +144,7 @@ class Rigidbody2D : public Component {
   };
   void noteApplied();
   Applied applied_;
+  std::string appliedMaterial_;  // apart from the rest: assigned only when it changes
   // A copy kept for reuse keeps the storage of its lists of swept colliders and contacts.
   void keepStorage(Rigidbody2D& from) {
     sweptContacts_.swap(from.sweptContacts_);

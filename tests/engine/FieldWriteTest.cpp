@@ -84,6 +84,21 @@ TEST_F(EngineTest, AWrittenColliderFieldTakesEffectWithoutACallAfterIt) {
   }
 }
 
+TEST_F(EngineTest, ABodysWrittenMaterialReachesItsColliders) {
+  box("Ground", {0, 0}, {60, 1}, false, "StaticCollision");
+  GameObject* sliding = box("Slippery crate", {0, 1}, {1, 1}, true, "DynamicCollision");
+  GameObject* control = box("Crate", {0, 3}, {1, 1}, true, "DynamicCollision");
+  control->getComponent<Rigidbody2D>()->constraints = FreezeRotation;
+  sliding->getComponent<Rigidbody2D>()->constraints = FreezeRotation;
+  control->transform().setPosition({-20, 1, 0});
+  frames(30);
+  for (GameObject* o : {sliding, control}) o->getComponent<Rigidbody2D>()->setVelocity({6, 0});
+  sliding->getComponent<Rigidbody2D>()->material = "Character";  // no friction
+  frames(60);
+  float slid = sliding->transform().position().x - 0, held = control->transform().position().x + 20;
+  EXPECT_GT(slid, held + 2) << "the frictionless crate slides on; the other stops";
+}
+
 TEST_F(EngineTest, GroundWrittenToBeATriggerLetsACrateFallThrough) {
   GameObject* ground = box("Ground", {0, 0}, {20, 1}, false, "StaticCollision");
   GameObject* crate = box("Crate", {0, 2}, {1, 1}, true, "DynamicCollision");
