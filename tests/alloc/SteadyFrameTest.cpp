@@ -51,15 +51,48 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-engine::RunOptions desert1(const std::string& dir) {
+engine::RunOptions headless(const std::string& scene, const std::string& dir) {
   engine::RunOptions o;
   o.headless = true;
-  o.scene = "Desert1";
+  o.scene = scene;
   o.seed = 1;
   o.dataDir = dir;
   o.echoLog = false;
   return o;
 }
+
+// A frame of the session, building the interface draw list too as the window does.
+void playFrame(engine::Session& session) {
+  session.frame();
+  (void)engine::collectUiDrawList(1280, 720).size();
+}
+
+// Plays `count` frames and counts the allocations of those that make no object and play no sound.
+struct QuietFrames {
+  int quiet = 0, allocating = 0;
+  long worst = 0;
+};
+template <class Frame>
+QuietFrames playQuietFrames(int count, Frame&& frame) {
+  QuietFrames q;
+  for (int i = 0; i < count; ++i) {
+    uint64_t serial = engine::Object().serial();
+    engine::AudioSystem::instance().clearRecord();
+    long before = allocations;
+    counting = true;
+    frame();
+    counting = false;
+    long n = allocations - before;
+    bool madeObjects = engine::Object().serial() != serial + 1;
+    bool sound = !engine::AudioSystem::instance().record().empty();
+    if (madeObjects || sound) continue;
+    ++q.quiet;
+    if (n > 0) ++q.allocating;
+    q.worst = std::max(q.worst, n);
+  }
+  return q;
+}
+
 
 TEST(SteadyFrame, Desert1RunningAllocatesNothingInFramesThatMakeNoObjectAndPlayNoSound) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -67,39 +100,14 @@ TEST(SteadyFrame, Desert1RunningAllocatesNothingInFramesThatMakeNoObjectAndPlayN
 #endif
   std::string dir = (std::filesystem::temp_directory_path() / "quork-alloc-test").string();
   std::filesystem::remove_all(dir);
-  engine::RunOptions o;
-  o.headless = true;
-  o.scene = "Desert1";
-  o.seed = 1;
-  o.dataDir = dir;
-  o.echoLog = false;
   {
-    engine::Session session(o);
+    engine::Session session(headless("Desert1", dir));
     engine::Input::setAxis("Horizontal", 1);
-    auto frame = [&] {
-      session.frame();
-      (void)engine::collectUiDrawList(1280, 720).size();
-    };
+    auto frame = [&] { playFrame(session); };
     for (int i = 0; i < 300; ++i) frame();
     session.engine().loadSceneNow("Desert1");
     for (int i = 0; i < 180; ++i) frame();
-    int quiet = 0, allocating = 0;
-    long worst = 0;
-    for (int i = 0; i < 120; ++i) {
-      uint64_t serial = engine::Object().serial();
-      engine::AudioSystem::instance().clearRecord();
-      long before = allocations;
-      counting = true;
-      frame();
-      counting = false;
-      long n = allocations - before;
-      bool madeObjects = engine::Object().serial() != serial + 1;
-      bool sound = !engine::AudioSystem::instance().record().empty();
-      if (madeObjects || sound) continue;
-      ++quiet;
-      if (n > 0) ++allocating;
-      worst = std::max(worst, n);
-    }
+    auto [quiet, allocating, worst] = playQuietFrames(120, frame);
     engine::Input::setAxis("Horizontal", 0);
     EXPECT_GT(quiet, 60) << "most frames of the stretch make no object and play no sound";
     // a list meeting a size it never had before still grows now and then; anything that allocates in
@@ -118,39 +126,14 @@ TEST(SteadyFrame, DesertArenaWavesAllocateNothingInFramesThatMakeNoObjectAndPlay
 #endif
   std::string dir = (std::filesystem::temp_directory_path() / "quork-alloc-arena-test").string();
   std::filesystem::remove_all(dir);
-  engine::RunOptions o;
-  o.headless = true;
-  o.scene = "Desert Arena";
-  o.seed = 1;
-  o.dataDir = dir;
-  o.echoLog = false;
   {
-    engine::Session session(o);
-    auto frame = [&] {
-      session.frame();
-      (void)engine::collectUiDrawList(1280, 720).size();
-    };
+    engine::Session session(headless("Desert Arena", dir));
+    auto frame = [&] { playFrame(session); };
     for (int i = 0; i < 600; ++i) frame();
     session.engine().loadSceneNow("Desert Arena");
     // the first wave's 2 s, then the drop
     for (int i = 0; i < 140; ++i) frame();
-    int quiet = 0, allocating = 0;
-    long worst = 0;
-    for (int i = 0; i < 240; ++i) {
-      uint64_t serial = engine::Object().serial();
-      engine::AudioSystem::instance().clearRecord();
-      long before = allocations;
-      counting = true;
-      frame();
-      counting = false;
-      long n = allocations - before;
-      bool madeObjects = engine::Object().serial() != serial + 1;
-      bool sound = !engine::AudioSystem::instance().record().empty();
-      if (madeObjects || sound) continue;
-      ++quiet;
-      if (n > 0) ++allocating;
-      worst = std::max(worst, n);
-    }
+    auto [quiet, allocating, worst] = playQuietFrames(240, frame);
     EXPECT_GT(quiet, 100) << "most frames of the stretch make no object and play no sound";
     EXPECT_LE(allocating, quiet / 10) << "of " << quiet << " quiet frames; the most in one was " << worst;
     EXPECT_LE(worst, 4);
@@ -166,18 +149,9 @@ TEST(SteadyFrame, TheArenaHelicoptersFlightAllocatesNothing) {
 #endif
   std::string dir = (std::filesystem::temp_directory_path() / "quork-alloc-heli-test").string();
   std::filesystem::remove_all(dir);
-  engine::RunOptions o;
-  o.headless = true;
-  o.scene = "Desert Arena";
-  o.seed = 1;
-  o.dataDir = dir;
-  o.echoLog = false;
   {
-    engine::Session session(o);
-    auto frame = [&] {
-      session.frame();
-      (void)engine::collectUiDrawList(1280, 720).size();
-    };
+    engine::Session session(headless("Desert Arena", dir));
+    auto frame = [&] { playFrame(session); };
     // the helicopter waits inactive, out of the searches; the arena holds it
     auto flight = [&] { return Arena::current() ? Arena::current()->helicopter.get() : nullptr; };
     for (int i = 0; i < 60; ++i) frame();
@@ -188,23 +162,7 @@ TEST(SteadyFrame, TheArenaHelicoptersFlightAllocatesNothing) {
     ASSERT_FALSE(flight()->gameObject()->activeSelf()) << "the flight is over";
     flight()->activateHeli();
     frame();
-    int quiet = 0, allocating = 0;
-    long worst = 0;
-    for (int i = 0; i < 420; ++i) {
-      uint64_t serial = engine::Object().serial();
-      engine::AudioSystem::instance().clearRecord();
-      long before = allocations;
-      counting = true;
-      frame();
-      counting = false;
-      long n = allocations - before;
-      bool madeObjects = engine::Object().serial() != serial + 1;
-      bool sound = !engine::AudioSystem::instance().record().empty();
-      if (madeObjects || sound) continue;
-      ++quiet;
-      if (n > 0) ++allocating;
-      worst = std::max(worst, n);
-    }
+    auto [quiet, allocating, worst] = playQuietFrames(420, frame);
     EXPECT_TRUE(flight()->gameObject()->activeSelf()) << "still flying";
     EXPECT_GT(quiet, 200);
     EXPECT_LE(allocating, quiet / 10) << "of " << quiet << " quiet frames; the most in one was " << worst;
@@ -220,13 +178,10 @@ TEST(SteadyFrame, Desert1RunningAndShootingAllocatesNothingOnceWarmedUp) {
   std::string dir = (std::filesystem::temp_directory_path() / "quork-alloc-test-shooting").string();
   std::filesystem::remove_all(dir);
   {
-    engine::Session session(desert1(dir));
+    engine::Session session(headless("Desert1", dir));
     engine::Input::setAxis("Horizontal", 1);
     engine::Input::setButton("Fire1", true);
-    auto frame = [&] {
-      session.frame();
-      (void)engine::collectUiDrawList(1280, 720).size();
-    };
+    auto frame = [&] { playFrame(session); };
     // the stretch played three times from the same seed: what it loads stays loaded, the copies it
     // makes (shots, impacts, their speakers, an enemy's death sound, the first oil barrel's blast and
     // its effects on the player) are kept when they go
