@@ -84,12 +84,6 @@ class CharacterScenario : public Scenario {
     auto* info = get<UIItemCharacter>(player());
     return info ? info->characterID : -1;
   }
-  void press(const std::string& k) {
-    key(k, true);
-    frames(2);
-    key(k, false);
-    frames(2);
-  }
   // Pixels of the drawn frame within a few steps of `c`.
   int pixelsLike(Rgb c) {
     engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
@@ -221,29 +215,15 @@ TEST_F(CharacterScenario, KeysAloneChooseTheSecondCharacter) {
   openLevelPanel();
   engine::EventSystem* es = engine::EventSystem::current();
   ASSERT_NE(es, nullptr);
-  auto focused = [&] { return es->currentSelectedGameObject(); };
-  auto centre = [&](engine::GameObject* o) {
-    auto* r = o ? o->getComponent<engine::RectTransform>() : nullptr;
-    return r ? r->screenRect().center() : glm::vec2(0);
-  };
-  auto walkTo = [&](const std::string& path) {
-    engine::GameObject* target = find(path);
-    for (int i = 0; i < 20 && target && focused() != target; ++i) {
-      glm::vec2 d = centre(target) - centre(focused());
-      if (std::abs(d.x) > std::abs(d.y)) press(d.x > 0 ? "Right" : "Left");
-      else press(d.y > 0 ? "Down" : "Up");
-    }
-    return focused() == target;
-  };
-  ASSERT_TRUE(walkTo(kCharButton));
+  ASSERT_TRUE(keysTo(kCharButton, 20));
   press("Return");
   run(0.3);
   ASSERT_TRUE(shown(kWindow));
-  ASSERT_TRUE(walkTo(kList + "/Entry_1"));
+  ASSERT_TRUE(keysTo(kList + "/Entry_1", 20));
   press("Return");
   run(0.1);
   EXPECT_EQ(textOf(kDetail + "/Name"), "Rosa");
-  ASSERT_TRUE(walkTo(kPanel + "/ButtonSelect"));
+  ASSERT_TRUE(keysTo(kPanel + "/ButtonSelect", 20));
   press("Return");
   run(0.2);
   EXPECT_FALSE(shown(kWindow));
@@ -273,28 +253,9 @@ TEST_F(CharacterScenario, TheWindowFitsAtEveryWindowSize) {
   };
   for (Size size : {Size{1280, 720}, Size{1440, 900}, Size{2560, 1080}}) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    expectTextsFit(size.w, size.h);
     engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(size.w, size.h));
-    rs.draw();
     engine::RenderSystem::Viewport vp = rs.viewport();
-    for (const engine::UiDrawItem& it : engine::collectUiDrawList(vp.w, vp.h)) {
-      if (it.kind != engine::UiDrawItem::Kind::Text || it.color.a <= 0.01f) continue;
-      std::string text;
-      for (const engine::UiTextRun& r : it.runs) text += r.text;
-      if (text.find_first_not_of(" \n") == std::string::npos) continue;
-      // wholly beside the view: on the part of the world map scrolled away behind the window
-      if (it.max.x < 0 || it.min.x > float(vp.w)) continue;
-      EXPECT_TRUE(it.min.x >= -1 && it.max.x <= float(vp.w) + 1 && it.min.y >= -1 && it.max.y <= float(vp.h) + 1)
-          << "'" << text << "' lies partly outside the view";
-      int px = std::max(4, int(std::lround(it.fontSize / 1.17f)));
-      float width = float(rs.backend().measureText(text, px));
-      float box = it.max.x - it.min.x;
-      if (!it.wrap) {
-        EXPECT_LE(width, box + 2) << "'" << text << "' is wider than its box";
-      } else if (box > 0) {
-        int lines = std::max(1, int(std::ceil(width / box - 1e-3f)));
-        EXPECT_LE(float(lines) * it.fontSize, (it.max.y - it.min.y) * 1.15f + 2) << "'" << text << "' overflows its box";
-      }
-    }
     engine::UiRect panel;
     ASSERT_TRUE(engine::screenRectOf(find(kPanel), vp.w, vp.h, panel));
     EXPECT_TRUE(panel.x >= 0 && panel.y >= 0 && panel.x + panel.width <= float(vp.w) && panel.y + panel.height <= float(vp.h));

@@ -337,16 +337,6 @@ TEST_F(EconomyScenario, KeysAloneOpenAChestAndReplaceTheModification) {
   openMenu(1);
   ItemContainer::addRandomKeys(1);
   openChestWindow();
-  auto focused = [] {
-    engine::EventSystem* es = engine::EventSystem::current();
-    return es ? es->currentSelectedGameObject() : nullptr;
-  };
-  auto press = [&](const std::string& k) {
-    key(k, true);
-    frames(2);
-    key(k, false);
-    frames(2);
-  };
   EXPECT_EQ(focused(), find(std::string(kPanel) + "/ButtonOpenKey"));
   press("Return");
   ASSERT_TRUE(runUntil(15, [&] { return shown(kCompare); }));

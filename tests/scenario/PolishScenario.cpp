@@ -30,16 +30,6 @@ std::string sizeName(WindowSize s) { return std::to_string(s.w) + "x" + std::to_
 
 class PolishScenario : public Scenario {
  protected:
-  void press(const std::string& k) {
-    key(k, true);
-    frames(2);
-    key(k, false);
-    frames(2);
-  }
-  engine::GameObject* focused() {
-    engine::EventSystem* es = engine::EventSystem::current();
-    return es ? es->currentSelectedGameObject() : nullptr;
-  }
   bool shown(const std::string& p) {
     engine::GameObject* o = find(p);
     return o && o->activeInHierarchy();

@@ -28,8 +28,12 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runner/Runner.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiInput.h"
 #include "game/LevelHandler.h"
 #include "game/LevelInfo.h"
@@ -218,6 +222,60 @@ class Scenario : public ::testing::Test {
       for (LevelInfo* info : map->getLevelList())
         if (info->ID < StarAmount::COUNTED_BELOW_ID) total += info->isLegacy() ? 1 : 3;
     return total;
+  }
+  // A key of the keyboard pressed and let go again, a few frames apart.
+  void press(const std::string& k) {
+    key(k, true);
+    frames(2);
+    key(k, false);
+    frames(2);
+  }
+  // The control the keys act on now, or none.
+  engine::GameObject* focused() const {
+    engine::EventSystem* es = engine::EventSystem::current();
+    return es ? es->currentSelectedGameObject() : nullptr;
+  }
+  // Arrow presses toward the control at `path`, the longer way first (screen y grows downward), at most
+  // `presses` of them; true once it has the focus.
+  bool keysTo(const std::string& path, int presses = 30) {
+    engine::GameObject* target = find(path);
+    auto centre = [](engine::GameObject* o) {
+      auto* r = o ? o->getComponent<engine::RectTransform>() : nullptr;
+      return r ? r->screenRect().center() : glm::vec2(0);
+    };
+    for (int i = 0; i < presses && target && focused() != target; ++i) {
+      glm::vec2 d = centre(target) - centre(focused());
+      if (std::abs(d.x) > std::abs(d.y)) press(d.x > 0 ? "Right" : "Left");
+      else press(d.y > 0 ? "Down" : "Up");
+    }
+    return target && focused() == target;
+  }
+  // The interface drawn at `w` x `h`: every text lies in the view (but for one wholly beside it, on the part
+  // of the world map scrolled away behind a window) and fits its box: its width on one line, its lines'
+  // height when it wraps. A text of several lines is measured as one unless `skipMultiLine`.
+  void expectTextsFit(int w, int h, bool skipMultiLine = false) {
+    engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(w, h));
+    rs.draw();
+    engine::RenderSystem::Viewport vp = rs.viewport();
+    for (const engine::UiDrawItem& it : engine::collectUiDrawList(vp.w, vp.h)) {
+      if (it.kind != engine::UiDrawItem::Kind::Text || it.color.a <= 0.01f) continue;
+      std::string text;
+      for (const engine::UiTextRun& r : it.runs) text += r.text;
+      if (text.find_first_not_of(" \n") == std::string::npos) continue;
+      if (it.max.x < 0 || it.min.x > float(vp.w)) continue;
+      EXPECT_TRUE(it.min.x >= -1 && it.max.x <= float(vp.w) + 1 && it.min.y >= -1 && it.max.y <= float(vp.h) + 1)
+          << "'" << text << "' lies partly outside the view";
+      if (skipMultiLine && text.find('\n') != std::string::npos) continue;
+      int px = std::max(4, int(std::lround(it.fontSize / 1.17f)));
+      float width = float(rs.backend().measureText(text, px));
+      float box = it.max.x - it.min.x;
+      if (!it.wrap) {
+        EXPECT_LE(width, box + 2) << "'" << text << "' is wider than its box";
+      } else if (box > 0) {
+        int lines = std::max(1, int(std::ceil(width / box - 1e-3f)));
+        EXPECT_LE(float(lines) * it.fontSize, (it.max.y - it.min.y) * 1.15f + 2) << "'" << text << "' overflows its box";
+      }
+    }
   }
   bool logged(const std::string& text) const {
     for (auto& l : engine::Log::lines())

@@ -76,12 +76,6 @@ class ShopScenario : public Scenario {
     auto at = s.find("Damage: ");
     return at == std::string::npos ? -1 : std::stof(s.substr(at + 8));
   }
-  void press(const std::string& k) {
-    key(k, true);
-    frames(2);
-    key(k, false);
-    frames(2);
-  }
 };
 
 TEST_F(ShopScenario, EnoughCashBuysTheMinigunAndTheSaveKeepsIt) {
@@ -255,26 +249,11 @@ TEST_F(ShopScenario, KeysAloneBuyTheMinigun) {
   openShop(kMinigunPrice);
   engine::EventSystem* es = engine::EventSystem::current();
   ASSERT_NE(es, nullptr);
-  auto focused = [&] { return es->currentSelectedGameObject(); };
-  auto centre = [&](engine::GameObject* o) {
-    auto* r = o ? o->getComponent<engine::RectTransform>() : nullptr;
-    return r ? r->screenRect().center() : glm::vec2(0);
-  };
-  // arrow presses toward `path`, the longer way first; screen y grows downward
-  auto walkTo = [&](const std::string& path) {
-    engine::GameObject* target = find(path);
-    for (int i = 0; i < 30 && target && focused() != target; ++i) {
-      glm::vec2 d = centre(target) - centre(focused());
-      if (std::abs(d.x) > std::abs(d.y)) press(d.x > 0 ? "Right" : "Left");
-      else press(d.y > 0 ? "Down" : "Up");
-    }
-    return focused() == target;
-  };
-  ASSERT_TRUE(walkTo(kMinigun));
+  ASSERT_TRUE(keysTo(kMinigun));
   press("Return");
   run(0.1);
   EXPECT_EQ(textOf(kDetail + "/Name"), "Minigun");
-  ASSERT_TRUE(walkTo(kBuyCash));
+  ASSERT_TRUE(keysTo(kBuyCash));
   press("Return");
   run(0.1);
   EXPECT_EQ(cash(), 0);
@@ -327,29 +306,7 @@ TEST_F(ShopScenario, EveryTabFitsItsTextsAtEveryWindowSize) {
     run(0.2);
     for (Size size : {Size{1280, 720}, Size{1440, 900}, Size{2560, 1080}}) {
       SCOPED_TRACE(std::string(kTabs[tab]) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
-      engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(size.w, size.h));
-      rs.draw();
-      engine::RenderSystem::Viewport vp = rs.viewport();
-      for (const engine::UiDrawItem& it : engine::collectUiDrawList(vp.w, vp.h)) {
-        if (it.kind != engine::UiDrawItem::Kind::Text || it.color.a <= 0.01f) continue;
-        std::string text;
-        for (const engine::UiTextRun& r : it.runs) text += r.text;
-        if (text.find_first_not_of(" \n") == std::string::npos) continue;
-        // wholly beside the view: on the part of the world map scrolled away behind the shop
-        if (it.max.x < 0 || it.min.x > float(vp.w)) continue;
-        EXPECT_TRUE(it.min.x >= -1 && it.max.x <= float(vp.w) + 1 && it.min.y >= -1 && it.max.y <= float(vp.h) + 1)
-            << "'" << text << "' lies partly outside the view";
-        if (text.find('\n') != std::string::npos) continue;
-        int px = std::max(4, int(std::lround(it.fontSize / 1.17f)));
-        float width = float(rs.backend().measureText(text, px));
-        float box = it.max.x - it.min.x;
-        if (!it.wrap) {
-          EXPECT_LE(width, box + 2) << "'" << text << "' is wider than its box";
-        } else if (box > 0) {
-          int lines = std::max(1, int(std::ceil(width / box - 1e-3f)));
-          EXPECT_LE(float(lines) * it.fontSize, (it.max.y - it.min.y) * 1.15f + 2) << "'" << text << "' overflows its box";
-        }
-      }
+      expectTextsFit(size.w, size.h, true);
     }
     engine::UiInput::setScreenSize(1280, 720);
   }
