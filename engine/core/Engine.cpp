@@ -1261,6 +1261,7 @@ void Engine::frame(float realDt) {
 }
 
 void Engine::applicationPause(bool paused) {
+  applicationPaused_.emit(paused);
   size_t n = live_.size();
   for (size_t i = 0; i < n; ++i)
     if (Component* c = live_[i]; c && c->awakened_ && !c->destroying_) c->onApplicationPause(paused);

@@ -130,7 +130,10 @@ class Engine {
 
   // The loop
   void frame(float realDeltaTime);  // one frame: physics steps, updates, destroys, scene load
+  // The application loses or regains the player (the window's focus, a phone's home key): every
+  // component hears it, after the signal below.
   void applicationPause(bool paused);
+  Signal<bool>& applicationPaused() { return applicationPaused_; }
   void quit();  // quit callbacks, then every object is destroyed
   bool quitRequested() const { return quitRequested_; }
   void requestQuit() { quitRequested_ = true; }
@@ -214,6 +217,7 @@ class Engine {
   std::map<std::string, std::shared_ptr<Resource>> resources_;
   std::unique_ptr<Physics2D> physics_;
   Signal<Scene*, LoadSceneMode> sceneLoaded_;
+  Signal<bool> applicationPaused_;
   // Live components in the order they went live; the per-hook lists hold only the types with that
   // hook. Removal leaves a hole that the end of the frame closes.
   std::vector<Component*> live_;

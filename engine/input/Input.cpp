@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <cmath>
@@ -22,10 +23,7 @@ std::string lower(std::string s) {
   return s;
 }
 
-struct Pad {
-  std::set<std::string> buttons;       // lower case
-  std::map<std::string, float> axes;   // lower case, raw
-};
+using Pad = Input::PadState;
 
 struct State {
   // what every name reads now
@@ -211,6 +209,28 @@ bool Input::getKeyUp(const std::string& key) { return st().keyUp.count(lower(key
 const std::map<std::string, bool>& Input::directButtons() { return st().directButtons; }
 const std::map<std::string, float>& Input::directAxes() { return st().directAxes; }
 const std::map<std::string, bool>& Input::keys() { return st().keys; }
+const std::map<int, Input::PadState>& Input::pads() { return st().pads; }
+
+const std::vector<std::string>& Input::padButtonNames() {
+  static const std::vector<std::string> names{"A",         "B",          "X",      "Y",        "Back",
+                                              "Start",     "LeftShoulder", "RightShoulder", "LeftStick",
+                                              "RightStick", "DpadUp",     "DpadDown", "DpadLeft", "DpadRight"};
+  return names;
+}
+const std::vector<std::string>& Input::padAxisNames() {
+  static const std::vector<std::string> names{"LeftX", "LeftY", "RightX", "RightY", "LeftTrigger", "RightTrigger"};
+  return names;
+}
+namespace {
+std::string written(const std::vector<std::string>& names, const std::string& name) {
+  std::string n = lower(name);
+  for (const std::string& w : names)
+    if (lower(w) == n) return w;
+  return {};
+}
+}  // namespace
+std::string Input::padButtonName(const std::string& name) { return written(padButtonNames(), name); }
+std::string Input::padAxisName(const std::string& name) { return written(padAxisNames(), name); }
 
 void Input::setButton(const std::string& name, bool held) {
   st().directButtons[name] = held;
@@ -440,9 +460,40 @@ std::vector<Input::Action> Input::parseScript(const std::string& text) {
         bad("touch needs a whole id and numbers for x and y");
       }
       a.value = x + " " + y + " " + state;
+    } else if (verb == "pad" || verb == "padaxis") {
+      std::string number, name;
+      if (!(ls >> number >> name >> a.value))
+        bad(verb == "pad" ? "pad needs a pad number, a button and down or up" : "padaxis needs a pad number, an axis and a value");
+      auto r = std::from_chars(number.data(), number.data() + number.size(), a.pad);
+      if (r.ec != std::errc() || r.ptr != number.data() + number.size() || a.pad < 0)
+        bad("the pad number '" + number + "' is not a whole number from 0 up");
+      auto list = [](const std::vector<std::string>& names) {
+        std::string l;
+        for (const std::string& n : names) l += (l.empty() ? "" : ", ") + n;
+        return l;
+      };
+      if (verb == "pad") {
+        a.name = padButtonName(name);
+        if (a.name.empty() && !padAxisName(name).empty())
+          bad("'" + name + "' is a pad axis: padaxis " + number + " " + padAxisName(name) + " VALUE");
+        if (a.name.empty()) bad("unknown pad button '" + name + "' (" + list(padButtonNames()) + ")");
+        if (a.value != "down" && a.value != "up") bad("pad needs down or up after the button, not '" + a.value + "'");
+      } else {
+        a.name = padAxisName(name);
+        if (a.name.empty()) bad("unknown pad axis '" + name + "' (" + list(padAxisNames()) + ")");
+        float v = 0;
+        size_t used = 0;
+        try {
+          v = std::stof(a.value, &used);
+        } catch (const std::logic_error&) {
+          used = 0;
+        }
+        if (used != a.value.size() || !std::isfinite(v) || v < -1 || v > 1)
+          bad("the pad axis value '" + a.value + "' is not a number from -1 to 1");
+      }
     } else if (verb == "pause" || verb == "resume") {
     } else {
-      bad("unknown action '" + verb + "' (press, release, axis, key, click, touch, pause, resume)");
+      bad("unknown action '" + verb + "' (press, release, axis, key, click, touch, pad, padaxis, pause, resume)");
     }
     std::string extra;
     if (ls >> extra) bad("unexpected '" + extra + "'");
@@ -462,6 +513,8 @@ std::vector<Input::Action> InputScript::apply(Engine& engine, double now) {
     }
     else if (a.verb == "axis") Input::setAxis(a.name, std::stof(a.value));
     else if (a.verb == "key") Input::setKey(a.name, a.value == "down");
+    else if (a.verb == "pad") Input::setPadButton(a.pad, a.name, a.value == "down");
+    else if (a.verb == "padaxis") Input::setPadAxis(a.pad, a.name, std::stof(a.value));
     else if (a.verb == "pause") engine.applicationPause(true);
     else if (a.verb == "resume") engine.applicationPause(false);
     else rest.push_back(a);

@@ -11,6 +11,7 @@
 // down/up in the frame that follows the next beginFrame(). A press and a release inside one frame
 // show as both down and up in that frame.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,20 @@ class Input {
   static const std::map<std::string, bool>& directButtons();
   static const std::map<std::string, float>& directAxes();
   static const std::map<std::string, bool>& keys();
+  // The game pads as they stand, by pad number: the buttons held and the axes' raw values, names in
+  // lower case.
+  struct PadState {
+    std::set<std::string> buttons;
+    std::map<std::string, float> axes;
+  };
+  static const std::map<int, PadState>& pads();
+  // The pad's button and axis names as written ("A", "DpadUp", "LeftX", "RightTrigger"); the triggers
+  // are axes (read as buttons past half way).
+  static const std::vector<std::string>& padButtonNames();
+  static const std::vector<std::string>& padAxisNames();
+  // The name as written for one in any case ("lefttrigger" -> "LeftTrigger"); "" for an unknown one.
+  static std::string padButtonName(const std::string& name);
+  static std::string padAxisName(const std::string& name);
 
   static void beginFrame();  // moves last frame's changes out of the down/up sets
   static void reset();       // clears all state and bindings
@@ -108,13 +123,16 @@ class Input {
   // A simple recording of what the script pressed, for the presentation layer's on-screen buttons.
   struct Action {
     double time;
-    std::string verb;  // press, release, axis, key, click, touch, pause, resume
+    std::string verb;  // press, release, axis, key, click, touch, pause, resume, pad, padaxis
     std::string name;
     std::string value;
+    int pad = 0;  // pad and padaxis: the pad's number
   };
   // Parses a script ("T verb NAME [VALUE]" per line, '#' comments); throws std::runtime_error with
   // "line N: ..." on a bad line. "T touch ID X Y down|up" is a finger (or the mouse, ID -1) at X, Y in
   // fractions of the screen, from its top-left corner: NAME holds the id, VALUE "X Y down|up".
+  // "T pad N BUTTON down|up" and "T padaxis N AXIS VALUE" are game pad N's button and axis (-1..1): NAME
+  // holds the button or axis as written, VALUE down, up or the axis value.
   static std::vector<Action> parseScript(const std::string& text);
 };
 

@@ -68,8 +68,9 @@ std::string usageText() {
          "  --data-dir DIR     keep the save file and settings in DIR (default ~/.local/share/quork)\n"
          "  --content DIR      read the project, scenes and templates from DIR\n"
          "  --input FILE       play the input script FILE (see below)\n"
-         "  --record FILE      write what the player did (buttons, axes, keys, fingers, clicks) as an input\n"
-         "                     script to FILE, headed by the seed and the scene\n"
+         "  --record FILE      write what the player did (buttons, axes, keys, game pads, fingers, clicks,\n"
+         "                     the window's focus lost and regained) as an input script to FILE, headed\n"
+         "                     by the seed and the scene\n"
          "  --check            load every scene and template and list every content error, one a line\n"
          "  --dump FILE        write every object and its fields, and the log, as JSON to FILE at the end\n"
          "  --screenshot FILE  write the last frame as a PNG to FILE\n"
@@ -90,7 +91,13 @@ std::string usageText() {
          "  T click /Path/To/Button click an interface button\n"
          "  T touch ID X Y down|up  a finger (the mouse: ID -1) at X, Y in fractions of the screen from\n"
          "                          its top-left corner, put down, moved or lifted\n"
-         "  T pause | T resume      pause or resume the application\n"
+         "  T pad N BUTTON down|up  press or release BUTTON of game pad N (A, B, X, Y, Back, Start,\n"
+         "                          LeftShoulder, RightShoulder, LeftStick, RightStick, DpadUp, DpadDown,\n"
+         "                          DpadLeft, DpadRight)\n"
+         "  T padaxis N AXIS VALUE  move AXIS of game pad N to VALUE: LeftX, LeftY, RightX, RightY in -1..1\n"
+         "                          (up is positive), LeftTrigger, RightTrigger in 0..1\n"
+         "  T pause | T resume      pause or resume the application (as the window losing and regaining\n"
+         "                          the keyboard focus does)\n"
          "  T dt S                  frames from T on last S seconds (recorded from a window)\n"
          "  seed N, scene NAME, frames N   (before the first action, optional) how the run was\n"
          "                          recorded: used when the command line does not say\n"
@@ -285,14 +292,19 @@ struct BadArgument : std::runtime_error {
 }  // namespace
 
 // What the player did, as script lines: the input sources sampled at the start of every frame (buttons
-// and axes set by name, keys), every finger and mouse event of the interface as it comes, and the
-// script's own clicks. The time of each line is the frame time at which the original saw it, so the
-// replay applies it at the start of the same frame.
+// and axes set by name, keys, game pads), every finger and mouse event of the interface as it comes,
+// the script's own clicks, and every pause and resume of the application (the window's focus lost and
+// regained, the script's own pause and resume), once each. The time of each line is the frame time at
+// which the original saw it, so the replay applies it at the start of the same frame: a pause between
+// two frames reads the clock of the frame that follows.
 struct InputRecorder {
   std::map<std::string, bool> buttons, keys;
   std::map<std::string, float> axes;
+  std::map<std::pair<int, std::string>, bool> padButtons;  // by pad number and button as written
+  std::map<std::pair<int, std::string>, float> padAxes;
   std::string lines;
   bool muted = false;  // the script's own holds and clicks put fingers down: recorded as press and click
+  ScopedConnection pauses;
   long frames = 0;
   double frameStart = -1;  // when the frame before this one started
   double lastLength = -1, lastLengthAt = -1;
@@ -338,6 +350,36 @@ struct InputRecorder {
       if (held != it->second) lines += t + " key " + name + (held ? " down\n" : " up\n");
       it->second = held;
     }
+    // A pad that went away has let go of everything; a button or axis without a script name (none that
+    // a device gives) cannot be played back and is left out.
+    std::map<std::pair<int, std::string>, bool> heldNow;
+    std::map<std::pair<int, std::string>, float> axesNow;
+    for (auto& [pad, state] : Input::pads()) {
+      for (const std::string& b : state.buttons)
+        if (std::string name = Input::padButtonName(b); !name.empty()) heldNow[{pad, name}] = true;
+      for (auto& [a, value] : state.axes)
+        if (std::string name = Input::padAxisName(a); !name.empty()) axesNow[{pad, name}] = value;
+    }
+    for (auto& [key, held] : padButtons)
+      if (held && !heldNow.count(key)) {
+        lines += t + " pad " + std::to_string(key.first) + " " + key.second + " up\n";
+        held = false;
+      }
+    for (auto& [key, held] : heldNow) {
+      auto [it, added] = padButtons.try_emplace(key, false);
+      if (!it->second) lines += t + " pad " + std::to_string(key.first) + " " + key.second + " down\n";
+      it->second = true;
+    }
+    for (auto& [key, value] : padAxes)
+      if (!axesNow.count(key)) axesNow[key] = 0.0f;
+    for (auto& [key, value] : axesNow) {
+      auto [it, added] = padAxes.try_emplace(key, 0.0f);
+      if (value != it->second) lines += t + " padaxis " + std::to_string(key.first) + " " + key.second + " " + number(value) + "\n";
+      it->second = value;
+    }
+  }
+  void paused(bool paused) {
+    lines += time(Time::state().unscaledTime) + (paused ? " pause\n" : " resume\n");
   }
   void pointer(int id, float x, float y, bool down) {
     if (muted) return;
@@ -424,6 +466,7 @@ Session::Session(const RunOptions& options) : options_(options) {
                                                   Input::beginFrame();
                                                 },
                                                 {}});
+  if (recorder) recorder->pauses = engine.applicationPaused().connect([recorder](bool paused) { recorder->paused(paused); });
   engine.loadSceneNow(first);
 }
 
@@ -464,7 +507,10 @@ void Session::finishRun() {
 bool Session::close() {
   if (closed_) return true;
   closed_ = true;
-  if (recorder_) UiInput::setPointerObserver({});
+  if (recorder_) {
+    UiInput::setPointerObserver({});
+    recorder_->pauses.disconnect();  // leaving the game is no pause of the player's
+  }
   finishRun();
   engine_->applicationPause(true);
   engine_->quit();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -195,8 +196,10 @@ TEST(Runner, ARecordedRunReplaysToTheSameDump) {
   fs::path dir = fs::path(::testing::TempDir()) / "runner-record";
   fs::remove_all(dir);
   fs::create_directories(dir);
+  // A pad's stick and button, and the script's own pause and resume, are recorded once each.
   std::ofstream(dir / "script.txt") << "0.1 press Jump\n0.5 axis Horizontal 1\n1.0 release Jump\n1.5 axis Horizontal -0.5\n"
-                                       "2.0 axis Horizontal 0\n";
+                                       "2.0 axis Horizontal 0\n2.1 padaxis 3 LeftX -0.25\n2.2 pad 3 A down\n2.4 pad 3 A up\n"
+                                       "2.5 pause\n2.6 resume\n";
   auto out = run({"--headless", "--scene", "Sandbox", "--seconds", "3", "--seed", "9", "--data-dir", (dir / "data").string(),
                   "--input", (dir / "script.txt").string(), "--record", (dir / "rec.txt").string(), "--dump",
                   (dir / "a.json").string()});
@@ -206,6 +209,16 @@ TEST(Runner, ARecordedRunReplaysToTheSameDump) {
   EXPECT_NE(recording.find("\nscene Sandbox\n"), std::string::npos) << recording;
   EXPECT_NE(recording.find(" press Jump\n"), std::string::npos) << recording;
   EXPECT_NE(recording.find(" axis Horizontal -0.5\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find(" padaxis 3 LeftX -0.25\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find(" pad 3 A down\n"), std::string::npos) << recording;
+  EXPECT_NE(recording.find(" pad 3 A up\n"), std::string::npos) << recording;
+  auto count = [](const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(recording, " pause\n"), 1u) << recording;
+  EXPECT_EQ(count(recording, " resume\n"), 1u) << recording;
   // The recording alone, with neither seed nor scene on the command line, repeats the run.
   out = run({"--headless", "--seconds", "3", "--data-dir", (dir / "data").string(), "--input", (dir / "rec.txt").string(),
              "--record", (dir / "again.txt").string(), "--dump", (dir / "b.json").string()});
@@ -250,7 +263,8 @@ TEST(Runner, HelpSaysWhatEveryOptionDoesAndListsTheScriptActions) {
     std::string line = parsed.message.substr(at, parsed.message.find('\n', at) - at);
     EXPECT_GT(line.size(), std::string(option).size() + 12) << "says what " << option << " does";
   }
-  for (const char* action : {"press NAME", "release NAME", "axis NAME VALUE", "key KEYNAME", "click", "pause", "resume"})
+  for (const char* action : {"press NAME", "release NAME", "axis NAME VALUE", "key KEYNAME", "click", "pad N BUTTON down|up",
+                             "padaxis N AXIS VALUE", "pause", "resume"})
     EXPECT_NE(parsed.message.find(action), std::string::npos) << action;
 }
 
@@ -261,6 +275,40 @@ TEST(Runner, ABadInputScriptNamesItsLine) {
   auto out = run({"--headless", "--frames", "1", "--input", (dir / "bad.txt").string()});
   EXPECT_EQ(out.code, 2);
   EXPECT_NE(out.err.find("line 2"), std::string::npos) << out.err;
+}
+
+TEST(Runner, ABadPadLineStopsTheRunWithOneLineNamingFileAndLine) {
+  fs::path dir = fs::path(::testing::TempDir()) / "runner-pad-script";
+  fs::create_directories(dir);
+  const char* bad[] = {
+      "pad 0 A",                    // no down or up
+      "pad 0 A pressed",            // neither
+      "pad 0 Z down",               // no such button
+      "pad 0 RightTrigger down",    // an axis
+      "pad -1 A down",              // no such pad
+      "pad one A down",             //
+      "pad 99999999999 A down",     // too large a number
+      "pad 0 A down now",           // more than the action
+      "padaxis 0 LeftX",            // no value
+      "padaxis 0 LeftZ 0.5",        // no such axis
+      "padaxis 0 A 1",              // a button
+      "padaxis 0 LeftX 1.5",        // out of range
+      "padaxis 0 LeftX fast",       //
+      "padaxis 0 LeftX nan",        //
+      "padaxis 0 LeftX 0.5 0.5",    //
+  };
+  for (const char* line : bad) {
+    fs::path file = dir / "bad.txt";
+    std::ofstream(file) << "0.1 pad 0 A down\n0.2 " << line << "\n";
+    auto out = run({"--headless", "--frames", "1", "--data-dir", (dir / "data").string(), "--input", file.string()});
+    EXPECT_EQ(out.code, 2) << line;
+    EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1) << line << ": " << out.err;
+    EXPECT_TRUE(out.err.starts_with("quork: " + file.string() + ": line 2: ")) << line << ": " << out.err;
+  }
+  // Button and axis names are read in any case.
+  std::ofstream(dir / "good.txt") << "0 pad 0 dpadleft down\n0 padaxis 2 righttrigger 0.75\n0.1 pad 0 DpadLeft up\n";
+  EXPECT_EQ(run({"--headless", "--frames", "2", "--data-dir", (dir / "data").string(), "--input", (dir / "good.txt").string()}).code,
+            0);
 }
 
 }  // namespace

@@ -217,6 +217,31 @@ TEST_F(InputBindings, TheScriptPressesKeysThroughTheBindings) {
   EXPECT_TRUE(script.finished());
 }
 
+// The script's pad lines play as a pad does: through the pad bindings and the dead zone.
+TEST_F(InputBindings, TheScriptPlaysAPadThroughItsBindings) {
+  engine::InputScript script(Input::parseScript(
+      "0 padaxis 1 LeftX 0.6\n"
+      "0 pad 1 A down\n"
+      "0.1 padaxis 1 leftx 0.1\n"
+      "0.1 padaxis 1 RightTrigger 0.8\n"
+      "0.2 pad 1 A up\n"));
+  auto frame = [&](double t) {
+    script.apply(*eng, t);
+    Input::beginFrame();
+  };
+  frame(0);
+  EXPECT_FLOAT_EQ(Input::getAxisRaw("Horizontal"), 0.5f) << "past the dead zone of 0.2";
+  EXPECT_TRUE(Input::getButtonDown("Jump"));
+  EXPECT_TRUE(Input::getButtonDown("Submit"));
+  EXPECT_TRUE(Input::directButtons().empty()) << "no name is held directly";
+  frame(0.1);
+  EXPECT_EQ(Input::getAxisRaw("Horizontal"), 0.0f) << "inside the dead zone";
+  EXPECT_TRUE(Input::getButtonDown("Fire1"));
+  frame(0.2);
+  EXPECT_TRUE(Input::getButtonUp("Jump"));
+  EXPECT_TRUE(script.finished());
+}
+
 TEST(InputPointers, APointerIsDownThenHeldThenUpThenGone) {
   Input::reset();
   Input::pointerDown(0, {10, 20});
