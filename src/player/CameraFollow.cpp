@@ -11,11 +11,13 @@
 #include <glm/common.hpp>
 
 #include "combat/Hitpoints.h"
+#include "scenery/LevelEdges.h"
 
 QUORK_REGISTER_COMPONENT(CameraFollow);
 
 void CameraFollow::start() {
   if (engine::GameObject* player = engine::Engine::instance().findWithTag("Player")) target = player;
+  LevelEdges::fence(levelMin, levelMax);
 }
 
 void CameraFollow::update() {

@@ -3,6 +3,8 @@
 // shakes jitter it around that spot for a few frames. A level may give the camera its bounds: the
 // view is then kept inside the rectangle from levelMin to levelMax (on an axis where the view is
 // larger than the level, it is centred on the level), so nothing past the level's edges is shown.
+// The same rectangle fences the characters in: before the first frame the camera puts unseen walls
+// along its sides and top (see scenery/LevelEdges.h), so nobody leaves the view over the level's walls.
 // A boss level may also keep its boss in view: while the living boss (the object tagged "Boss") is
 // near the player, the camera glides to a spot between the two and widens the view as far as it must,
 // up to a limit, so that what fires at the player is on screen when it fires.
