@@ -128,19 +128,30 @@ engine::Bounds2D ZRCharacterMovement::outline() const {
   return b;
 }
 
-engine::Rigidbody2D* ZRCharacterMovement::characterUnder(glm::vec2 feetA, glm::vec2 feetB) const {
-  // Any character this one can touch, whatever its layer.
+engine::Collider2D* ZRCharacterMovement::characterUnder(glm::vec2 feetA, glm::vec2 feetB) const {
+  // Any character this one can touch, whatever its layer: one that walks (its body moves with this
+  // component) or one that stands where it is (hitpoints on a character's layer, as the standing
+  // gunmen and the bosses have, most without a body of their own).
   const Engine& eng = Engine::instance();
   const int ownLayer = coll->gameObject()->layer();
+  const engine::LayerMask characterLayers = mask({"Enemy", "Player"});
   static std::vector<engine::Collider2D*> found;  // kept: every character looks under its feet each step
   Physics2D::overlapAreaAll(feetA, feetB, engine::LayerMask{~0u}, found);
   for (engine::Collider2D* c : found) {
     if (c->isTrigger || !eng.layersCollide(ownLayer, c->gameObject()->layer())) continue;
     engine::Rigidbody2D* body = c->attachedRigidbody();
-    if (!body || body == rb2d.get() || !body->getComponent<ZRCharacterMovement>()) continue;
-    return body;
+    if (body && body == rb2d.get()) continue;
+    if (body && body->getComponent<ZRCharacterMovement>()) return c;
+    if (characterLayers.contains(c->gameObject()->layer()) && c->getComponent<Hitpoints>()) return c;
   }
   return nullptr;
+}
+
+bool ZRCharacterMovement::blockedSideways(float side) const {
+  engine::Bounds2D box = outline();
+  const float edge = side > 0 ? box.max.x : box.min.x;
+  glm::vec2 a{edge, box.min.y + PROBE_INSET}, b{edge + side * SIDE_DEPTH, box.max.y - PROBE_INSET};
+  return Physics2D::overlapArea(a, b, mask({"StaticCollision", "DynamicCollision", "CharacterOnly"})) != nullptr;
 }
 
 void ZRCharacterMovement::groundCheck() {
@@ -158,7 +169,9 @@ void ZRCharacterMovement::groundCheck() {
   }
   engine::Collider2D* platform = Physics2D::overlapArea(feetA, feetB, mask({"MovePlatform"}));
   currentPlatform = platform ? platform->getComponent<engine::Rigidbody2D>() : nullptr;
-  characterBelow = (grounded || platform) ? nullptr : characterUnder(feetA, feetB);
+  engine::Collider2D* below = (grounded || platform) ? nullptr : characterUnder(feetA, feetB);
+  if (below != characterBelow.get()) slideTurned_ = 0;
+  characterBelow = below;
 
   glm::vec2 bodyA{x0, box.max.y}, bodyB{x1, box.min.y - FEET_DEPTH};
   bool onLadder = Physics2D::overlapArea(bodyA, bodyB, mask({"Ladder"})) != nullptr;
@@ -236,16 +249,26 @@ void ZRCharacterMovement::footSounds(float input, bool jumpWish) {
   walkAudioTimer += engine::Time::deltaTime();
 }
 
-void ZRCharacterMovement::slideOffCharacter(engine::Rigidbody2D& below, float input) {
+void ZRCharacterMovement::slideOffCharacter(engine::Collider2D& below, float input) {
   // Away from the middle of the character below, or the way input points; at least SLIDE_OFF_SPEED
-  // relative to it, whatever input or braking asked for.
+  // relative to it, whatever input or braking asked for. A wall on that side (a boss with his back
+  // to a wall) turns the slide the other way for as long as the character stays on that head, so the
+  // input held against the wall cannot pin it there. A character without a body of its own stands
+  // still.
   engine::Rigidbody2D& rb = *rb2d;
-  float away = signOf(input);
-  if (away == 0) away = signOf(outline().center().x - below.position().x);
-  if (away == 0) away = controller && controller->isLeft() ? -1.0f : 1.0f;
+  engine::Rigidbody2D* belowBody = below.attachedRigidbody();
+  const glm::vec2 belowVelocity = belowBody ? belowBody->velocity() : glm::vec2(0);
+  const float belowX = belowBody ? belowBody->position().x : below.bounds().center().x;
+  float away = slideTurned_;
+  if (away == 0) {
+    away = signOf(input);
+    if (away == 0) away = signOf(outline().center().x - belowX);
+    if (away == 0) away = controller && controller->isLeft() ? -1.0f : 1.0f;
+    if (blockedSideways(away)) slideTurned_ = away = -away;
+  }
   glm::vec2 v = rb.velocity();
-  float relative = v.x - below.velocity().x;
-  if (relative * away < SLIDE_OFF_SPEED) rb.setVelocity({below.velocity().x + away * SLIDE_OFF_SPEED, v.y});
+  float relative = v.x - belowVelocity.x;
+  if (relative * away < SLIDE_OFF_SPEED) rb.setVelocity({belowVelocity.x + away * SLIDE_OFF_SPEED, v.y});
 }
 
 void ZRCharacterMovement::fixedUpdate() {
@@ -269,7 +292,7 @@ void ZRCharacterMovement::fixedUpdate() {
   glm::vec2 dv = inputChange(v, input, jumpWish);
   float factor = physicsState == PS::PHYS_Falling ? std::clamp(airMovementFactor, 0.0f, 1.0f) : 1.0f;
   rb->setVelocity(v + factor * dv + base);
-  if (engine::Rigidbody2D* below = characterBelow.get(); below && !isOnPath) slideOffCharacter(*below, input);
+  if (engine::Collider2D* below = characterBelow.get(); below && !isOnPath) slideOffCharacter(*below, input);
 
   if (audioSource) footSounds(ctl ? ctl->updateHorizontalMovement() : 0, jumpWish);
 

@@ -75,9 +75,13 @@ class ZRCharacterMovement : public engine::Component {
   // Speed at which a character standing on another one's head slides off it, units per second.
   static constexpr float SLIDE_OFF_SPEED = 2;
 
-  // The body of another character whose head this one stands on, if it stands on nothing else. Such
-  // a character counts as walking (it may jump off) and slides off the head.
-  engine::Ref<engine::Rigidbody2D> characterBelow;
+  // How deep the probe beside the box reaches that looks for a wall in the way of a slide, in units.
+  static constexpr float SIDE_DEPTH = 0.05f;
+
+  // The collider of another character whose head this one stands on, if it stands on nothing else:
+  // one that walks, or one that stands where it is (a standing gunman, a boss). Such a character
+  // counts as walking (it may jump off) and slides off the head.
+  engine::Ref<engine::Collider2D> characterBelow;
 
   template <class D>
   static void describe(D& d) {
@@ -160,10 +164,14 @@ class ZRCharacterMovement : public engine::Component {
 
  private:
   bool wasInWater_ = false;
+  // The way a slide off the head below was turned by a wall (-1, 1), 0 while no wall turned it.
+  float slideTurned_ = 0;
   bool activityCheck();
   void groundCheck();
-  engine::Rigidbody2D* characterUnder(glm::vec2 feetA, glm::vec2 feetB) const;
-  void slideOffCharacter(engine::Rigidbody2D& below, float input);
+  engine::Collider2D* characterUnder(glm::vec2 feetA, glm::vec2 feetB) const;
+  // Whether a wall stands right beside the box on `side` (-1 left, 1 right).
+  bool blockedSideways(float side) const;
+  void slideOffCharacter(engine::Collider2D& below, float input);
   glm::vec2 inputChange(glm::vec2 velocity, float input, bool jumpWish);
   void footSounds(float input, bool jumpWish);
   void applyPlayerLevels();

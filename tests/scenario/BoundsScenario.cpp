@@ -1,6 +1,6 @@
 // The edges of a level as a player meets them: flying with the jetpack toward a level's outer wall, the
 // player never leaves the level over its top, stays in view, and lands inside again when it lets go of
-// jump; and a player who jumps onto the Megagun Man's head does not stay there.
+// jump; and a player who lands on the Megagun Man's head does not stay there.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -109,4 +109,108 @@ TEST_F(BoundsScenario, AJetpackNeverFliesThePlayerOverALevelsOuterWall) {
     EXPECT_LT(position(player()).y, ground + 8) << "landed back in the level";
     EXPECT_GT(position(player()).y, lo.y) << "on its ground, not fallen out of it";
   }
+}
+
+namespace {
+
+constexpr float kDesert4Boss = 100;      // where Desert4's Megagun Man stands, his back to the fort's wall
+constexpr float kDesert4OutOfReach = 89;  // 11 units off: he wakes within 8
+
+}  // namespace
+
+class BoundsDesert4Scenario : public BoundsScenario {
+ protected:
+  // An emptied gun is swapped for the other one of the loadout.
+  void keepAGunLoaded() {
+    auto* c = get<ZRCharacterController>(player());
+    if (Weapon* w = c ? c->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
+      tap("SwitchWeapon", 0.05);
+      run(1.0);
+    }
+  }
+  // Walks right to `x`, stopping to shoot whatever enemy or barrel stands within 7 units ahead.
+  bool fightThroughTo(float x, double seconds) {
+    double until = now() + seconds;
+    while (now() < until) {
+      if (!player()) return false;
+      if (px() >= x - 0.3f) return true;
+      engine::GameObject* target = nullptr;
+      for (const char* tag : {"Enemy", "OilBarrel"})
+        for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) {
+          float d = position(o).x - px();
+          if (d > -0.5f && d < 7 && hitpoints(o) > 0) target = o;
+        }
+      if (target) {
+        axis("Horizontal", 0);
+        face(true);
+        keepAGunLoaded();
+        hold("Fire1");
+        engine::Ref<engine::GameObject> t = target;
+        runUntil(6, [&] { return !t || hitpoints(t.get()) <= 0 || !player(); });
+        release("Fire1");
+        run(0.3);
+      } else {
+        walkTo(std::min(x, px() + 2.0f), 2);
+      }
+    }
+    return player() && px() >= x - 0.3f;
+  }
+};
+
+// In Desert4 a player with the jetpack flies up over the Megagun Man and lets go of jump above his head:
+// it lands there, and does not stay: within two seconds it stands on the ground in front of him again,
+// whether it holds the stick toward his back and the fort's wall or lets go of it, and the fight goes
+// on: its shots hurt him.
+TEST_F(BoundsDesert4Scenario, APlayerWhoLandsOnTheMegagunMansHeadIsOffItAgainSoon) {
+  open("Desert4", 5);
+  run(1.0);
+  ASSERT_TRUE(fightThroughTo(kDesert4OutOfReach, 120)) << "the scripted player reaches the fort's yard";
+  engine::Ref<engine::GameObject> boss = find("MegagunMan");
+  ASSERT_TRUE(boss);
+  const engine::Bounds2D him = get<engine::BoxCollider2D>(boss.get())->bounds();
+  const float ground = position(player()).y;
+  takeAJetpack();
+  auto onHisHead = [&] {
+    if (!player()) return false;
+    engine::Bounds2D b = box();
+    return b.max.x > him.min.x && b.min.x < him.max.x && std::fabs(b.min.y - him.max.y) < 0.1f;
+  };
+  for (float stick : {1.0f, 0.0f}) {
+    SCOPED_TRACE(stick > 0 ? "the stick toward his back" : "the stick let go");
+    ASSERT_TRUE(walkTo(kDesert4Boss - 3.5f, 6));
+    // up to a little above his head, across to over its middle, and down onto it
+    ASSERT_TRUE(runUntil(4, [&] {
+      if (!player()) return true;
+      engine::Bounds2D b = box();
+      hold("Jump", b.min.y < him.max.y + 1.0f);
+      bool over = b.center().x > him.center().x - 0.1f;
+      axis("Horizontal", b.min.y > him.max.y + 0.3f && !over ? 1.0f : 0.0f);
+      return over;
+    }));
+    release("Jump");
+    axis("Horizontal", 0);
+    ASSERT_TRUE(player());
+    ASSERT_TRUE(runUntil(2, onHisHead)) << "it lands on his head; at x " << px() << ", y " << position(player()).y;
+    axis("Horizontal", stick);
+    double on = now(), last = on;
+    runUntil(2.5, [&] {
+      if (onHisHead()) last = now();
+      return !player();
+    });
+    shot(std::string("bounds_megagun_head_") + (stick > 0 ? "stick" : "free"));
+    axis("Horizontal", 0);
+    ASSERT_TRUE(player());
+    EXPECT_LT(last - on, 2.0) << "time on his head";
+    EXPECT_LT(position(player()).y, ground + 0.1f) << "back on the ground";
+    EXPECT_LT(px(), kDesert4Boss) << "in front of him";
+  }
+  // the fight goes on
+  ASSERT_TRUE(walkTo(kDesert4Boss - 4, 4));
+  face(true);
+  const float before = hitpoints(boss.get());
+  keepAGunLoaded();
+  hold("Fire1");
+  runUntil(1.5, [&] { return !player() || !boss; });
+  release("Fire1");
+  EXPECT_LT(hitpoints(boss.get()), before) << "its shots hurt him";
 }

@@ -464,7 +464,8 @@ TEST_F(PlayerMovement, ACharactersHeadCanBeJumpedFromAndIsSlidOff) {
     place(belowBody->position() + glm::vec2(c.dx, 2.5f), {0, -1});
     while (pos().y > head + 0.05f) steps();
     steps(2);
-    EXPECT_EQ(mv->characterBelow.get(), belowBody);
+    ASSERT_TRUE(mv->characterBelow);
+    EXPECT_EQ(mv->characterBelow->attachedRigidbody(), belowBody);
     EXPECT_TRUE(mv->isOnGround());
     EXPECT_LE(c.slideSign * (vel().x - belowBody->velocity().x), ZRCharacterMovement::SLIDE_OFF_SPEED + 1e-3f);
     Input::setAxis("Horizontal", c.input);
@@ -500,9 +501,49 @@ TEST_F(PlayerMovement, ACharactersHeadCanBeJumpedFromAndIsSlidOff) {
   int riding = 0;
   for (int i = 0; i < 100; ++i) {
     steps();
-    riding += riderMove->characterBelow.get() == rb;
+    riding += riderMove->characterBelow && riderMove->characterBelow->attachedRigidbody() == rb;
   }
   EXPECT_GT(riding, 0);
   EXPECT_LT(riding * kStep, 0.6f);
   EXPECT_LT(rider->transform().position().y, 0.1f);
+}
+
+// A character that stands where it is (hitpoints on the enemies' layer and no body, as the standing
+// gunmen and the bosses are built) is slid off alike; a wall beside its head turns the slide the other
+// way, input held against the wall too, so nobody is pinned on a head with its back to a wall.
+TEST_F(PlayerMovement, AStandingCharactersHeadIsSlidOffAndAWallBesideItTurnsTheSlide) {
+  openPlayground();
+  const glm::vec2 walled{-7, 0}, open{-2, 0};
+  for (glm::vec2 at : {walled, open}) makeBlock("Standing", "Enemy", at + glm::vec2(0, 1.45f), {1.3f, 2.9f})
+                                        ->addComponent<Hitpoints>();
+  makeBlock("Wall", "StaticCollision", walled + glm::vec2(0.65f + 0.05f + 0.5f, 3), {1, 6});
+  steps(5);
+  struct Case {
+    const char* what;
+    glm::vec2 at;
+    float input;
+    float endSide;  // where it comes down: -1 left of the standing one, 1 right of it
+  } cases[] = {{"no input, right of the middle", open, 0, 1},
+               {"no input, right of the middle, a wall on the right", walled, 0, -1},
+               {"input toward the wall", walled, 1, -1},
+               {"input away from the wall", walled, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(c.at + glm::vec2(0.2f, 3.5f), {0, -1});
+    while (pos().y > 2.95f) steps();
+    steps(2);
+    ASSERT_TRUE(mv->characterBelow) << "it stands on the head";
+    EXPECT_TRUE(mv->isOnGround());
+    Input::setAxis("Horizontal", c.input);
+    int onHead = 0;
+    for (int i = 0; i < 100; ++i) {
+      steps();
+      onHead += bool(mv->characterBelow);
+    }
+    Input::setAxis("Horizontal", 0);
+    EXPECT_LT(onHead * kStep, 1.0f);
+    EXPECT_LT(pos().y, 0.1f) << "back on the ground";
+    EXPECT_GT(c.endSide * (pos().x - c.at.x), 0.65f);
+    seconds(0.5f);
+  }
 }
