@@ -101,7 +101,10 @@ void LevelInfo::applyDifficultySettings() {
 
 void LevelInfo::OnLevelComplete() {
   // the first completion opens the levels that follow this one: the map shows them when it comes up
-  if (getStars() <= 0) WorldmapScrollData::firstCompletedLevelID = ID;
+  if (getStars() <= 0) {
+    WorldmapScrollData::firstCompletedLevelID = ID;
+    if (ZRGameHandler* h = ZRGameHandler::instance) h->mapNodeChosen.clear();
+  }
   startSequence(saveLevelInfos());
   if (ZRSaveData* save = ZRSaveData::instance) {
     if (!saveStringUnlock.empty()) save->saveValue(saveStringUnlock, true);

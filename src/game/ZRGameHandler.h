@@ -46,6 +46,10 @@ class ZRGameHandler : public engine::Component {
   engine::Ref<CameraFollow> cameraFollow;
   engine::Ref<LevelInfo> currentLevel;
   engine::Ref<ArenaInfo> currentArena;
+  // The name of the world-map node whose panel was opened last in this run (a level or an arena node):
+  // the map opens with the focus on it. Emptied by a level's first completion, so the map then opens
+  // on the level that completion opened.
+  std::string mapNodeChosen;
   std::shared_ptr<Statistik> statistikObject;
   engine::Ref<engine::Component> pickupHandler;
   LEVELTYPE levelType = LEVELTYPE::LEVEL;

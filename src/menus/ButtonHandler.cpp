@@ -68,6 +68,7 @@ void ButtonHandler::setCurrentWorldColor(int id) {
 void ButtonHandler::setLevelHighlighted() {
   LoadLoadout();
   LevelInfo* info = getComponent<LevelInfo>();
+  if (ZRGameHandler* h = handler(); h && info) h->mapNodeChosen = gameObject()->name();
   LevelHandler* map = LevelHandler::instance;
   LevelInfoHandler* panel = map ? map->levelInfoHandler.get() : nullptr;
   if (panel && info) panel->updateLevelInfos(info);
@@ -82,6 +83,7 @@ void ButtonHandler::setArenaHightlighted(int worldID) {
   LoadLoadout();
   if (ZRGameHandler* h = handler()) h->currentWorld = worldID;
   ArenaInfo* info = getComponent<ArenaInfo>();
+  if (ZRGameHandler* h = handler(); h && info) h->mapNodeChosen = gameObject()->name();
   LevelHandler* map = LevelHandler::instance;
   engine::Component* ref = map ? map->arenaInfoHandler.get() : nullptr;
   ArenaInfoHandler* panel = ref ? ref->getComponent<ArenaInfoHandler>() : nullptr;

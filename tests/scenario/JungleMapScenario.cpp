@@ -257,7 +257,9 @@ TEST_F(JungleMapScenario, TheKeysWalkTheMapIntoTheJungleAndTheMapFollows) {
     return engine::screenRectOf(find(path), s.x, s.y, r) && r.x >= 0 && r.x + r.width <= float(s.x) && r.y >= 0 &&
            r.y + r.height <= float(s.y);
   };
-  ASSERT_EQ(focused(), find(node("Desert1")));
+  // the level to play next (Jungle1) lies beyond the view: the focus starts on the open node in view
+  // nearest to it
+  ASSERT_EQ(focused(), find(node("Desert4")));
   EXPECT_FALSE(inView(node("Jungle1"))) << "the map opens on the desert";
   for (int i = 0; i < 8 && focused() != find(node("Jungle1")); ++i) press("Right");
   ASSERT_EQ(focused(), find(node("Jungle1")));
