@@ -81,13 +81,6 @@ class ArenaMenuScenario : public Scenario {
   int cash() { return SaveKeys::getCash(); }
 
   // ---- fighting, as a player does: turn to the nearest enemy on the ground and hold the trigger ----
-  void keepAGunLoaded() {
-    auto* c = get<ZRCharacterController>(player());
-    if (Weapon* w = c ? c->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
-      tap("SwitchWeapon", 0.05);
-      run(0.8);
-    }
-  }
   engine::GameObject* nearestEnemy() {
     engine::GameObject* best = nullptr;
     float bestD = 1e9f;
@@ -156,7 +149,7 @@ class ArenaMenuScenario : public Scenario {
         auto* c = get<ZRCharacterController>(player());
         bool right = dx > 0;
         if (c && c->left == right) face(right);
-        keepAGunLoaded();
+        keepAGunLoaded(0.8);
         hold("Fire1");
         hold("Jump", position(target).y > 1.5f);
         frames(6);

@@ -109,13 +109,6 @@ class ArenaScenario : public Scenario {
   }
 
   // An emptied gun is swapped for the other one of the loadout.
-  void keepAGunLoaded() {
-    auto* c = get<ZRCharacterController>(player());
-    if (Weapon* w = c ? c->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
-      tap("SwitchWeapon", 0.05);
-      run(0.8);
-    }
-  }
   // The living enemy on the ground nearest to the player.
   engine::GameObject* nearestEnemy() {
     engine::GameObject* best = nullptr;
@@ -151,7 +144,7 @@ class ArenaScenario : public Scenario {
         auto* c = get<ZRCharacterController>(player());
         bool right = dx > 0;
         if (c && c->left == right) face(right);
-        keepAGunLoaded();
+        keepAGunLoaded(0.8);
         hold("Fire1");
         // one up on a scaffold is shot at from the top of a jump
         hold("Jump", position(target).y > 1.5f);

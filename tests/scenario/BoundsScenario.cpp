@@ -121,40 +121,6 @@ constexpr float kDesert4OutOfReach = 89;  // 11 units off: he wakes within 8
 class BoundsDesert4Scenario : public BoundsScenario {
  protected:
   // An emptied gun is swapped for the other one of the loadout.
-  void keepAGunLoaded() {
-    auto* c = get<ZRCharacterController>(player());
-    if (Weapon* w = c ? c->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
-      tap("SwitchWeapon", 0.05);
-      run(1.0);
-    }
-  }
-  // Walks right to `x`, stopping to shoot whatever enemy or barrel stands within 7 units ahead.
-  bool fightThroughTo(float x, double seconds) {
-    double until = now() + seconds;
-    while (now() < until) {
-      if (!player()) return false;
-      if (px() >= x - 0.3f) return true;
-      engine::GameObject* target = nullptr;
-      for (const char* tag : {"Enemy", "OilBarrel"})
-        for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) {
-          float d = position(o).x - px();
-          if (d > -0.5f && d < 7 && hitpoints(o) > 0) target = o;
-        }
-      if (target) {
-        axis("Horizontal", 0);
-        face(true);
-        keepAGunLoaded();
-        hold("Fire1");
-        engine::Ref<engine::GameObject> t = target;
-        runUntil(6, [&] { return !t || hitpoints(t.get()) <= 0 || !player(); });
-        release("Fire1");
-        run(0.3);
-      } else {
-        walkTo(std::min(x, px() + 2.0f), 2);
-      }
-    }
-    return player() && px() >= x - 0.3f;
-  }
 };
 
 // In Desert4 a player with the jetpack flies up over the Megagun Man and lets go of jump above his head:

@@ -97,12 +97,6 @@ class CampaignScenario : public Scenario {
            r.y + r.height <= float(s.y);
   }
   Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
-  BossHPBar* bar() { return BossHPBar::ofLevel(); }
-  bool barShown() { return bar() && bar()->shown(); }
-  std::string barName() {
-    engine::Text* t = bar() ? bar()->textName.get() : nullptr;
-    return t ? t->text : "";
-  }
 
   // ---- the map ----
   // The map as a player finds it on coming to it: every node up to `open` - 1 green with its stars on its

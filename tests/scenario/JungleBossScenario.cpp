@@ -44,22 +44,6 @@ constexpr const char* kOverlay = "/IngameAndPauseGUI(Clone)";
 
 class JungleBossScenario : public Scenario {
  protected:
-  BossHPBar* bar() { return BossHPBar::ofLevel(); }
-  bool barShown() { return bar() && bar()->shown(); }
-  std::string barName() {
-    engine::Text* t = bar() ? bar()->textName.get() : nullptr;
-    return t ? t->text : "";
-  }
-  float barWidth() {
-    auto* r = bar() ? bar()->getComponent<engine::RectTransform>() : nullptr;
-    return r ? r->sizeDelta.x : -1;
-  }
-  std::string music() {
-    ZRGameHandler* h = ZRGameHandler::instance;
-    engine::AudioSource* m = h ? h->mainSource.get() : nullptr;
-    return m && m->clip ? m->clip->file : "";
-  }
-  bool fightMusic() { return music().find("Music/boss") != std::string::npos; }
   int count(const std::string& name) {
     int n = 0;
     for (engine::GameObject* o : eng().allObjects())

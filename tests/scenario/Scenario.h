@@ -20,6 +20,11 @@
 #include <glm/vec3.hpp>
 
 #include "combat/Hitpoints.h"
+#include "combat/Weapon.h"
+#include "enemies/BossHPBar.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Graphic.h"
+#include "game/ZRGameHandler.h"
 #include "enemies/Ai.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -277,6 +282,59 @@ class Scenario : public ::testing::Test {
       }
     }
   }
+  // A gun that has run dry is switched for the next, which then gets `settle` seconds to come up.
+  void keepAGunLoaded(double settle = 1.0) {
+    auto* c = get<ZRCharacterController>(player());
+    if (Weapon* w = c ? c->CurrentWeapon() : nullptr; w && !w->hasAmmo()) {
+      tap("SwitchWeapon", 0.05);
+      run(settle);
+    }
+  }
+  // Walks right to `x`, stopping to shoot whatever enemy or barrel stands within 7 units ahead.
+  bool fightThroughTo(float x, double seconds) {
+    double until = now() + seconds;
+    while (now() < until) {
+      if (!player()) return false;
+      if (px() >= x - 0.3f) return true;
+      engine::GameObject* target = nullptr;
+      for (const char* tag : {"Enemy", "OilBarrel"})
+        for (engine::GameObject* o : eng().findGameObjectsWithTag(tag)) {
+          float d = position(o).x - px();
+          if (d > -0.5f && d < 7 && hitpoints(o) > 0) target = o;
+        }
+      if (target) {
+        axis("Horizontal", 0);
+        face(true);
+        keepAGunLoaded();
+        hold("Fire1");
+        engine::Ref<engine::GameObject> t = target;
+        runUntil(6, [&] { return !t || hitpoints(t.get()) <= 0 || !player(); });
+        release("Fire1");
+        run(0.3);
+      } else {
+        walkTo(std::min(x, px() + 2.0f), 2);
+      }
+    }
+    return player() && px() >= x - 0.3f;
+  }
+  // The boss bar of the level display, as a player sees it: shown or not, the boss's name, its width.
+  BossHPBar* bar() { return BossHPBar::ofLevel(); }
+  bool barShown() { return bar() && bar()->shown(); }
+  std::string barName() {
+    engine::Text* t = bar() ? bar()->textName.get() : nullptr;
+    return t ? t->text : "";
+  }
+  float barWidth() {
+    auto* r = bar() ? bar()->getComponent<engine::RectTransform>() : nullptr;
+    return r ? r->sizeDelta.x : -1;
+  }
+  // The clip the game's music source plays, and whether it is a fight's.
+  std::string music() {
+    ZRGameHandler* h = ZRGameHandler::instance;
+    engine::AudioSource* m = h ? h->mainSource.get() : nullptr;
+    return m && m->clip ? m->clip->file : "";
+  }
+  bool fightMusic() { return music().find("Music/boss") != std::string::npos; }
   bool logged(const std::string& text) const {
     for (auto& l : engine::Log::lines())
       if (l.text.find(text) != std::string::npos) return true;
