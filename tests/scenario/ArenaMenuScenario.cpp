@@ -40,15 +40,6 @@ bool isColour(const engine::Color& c, float r, float g, float b) {
 
 class ArenaMenuScenario : public Scenario {
  protected:
-  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
   ZRSaveData& save() { return *ZRSaveData::instance; }
 
   // The title screen's Play, to the world map; the arena upgrades as bought in the shop, so that the

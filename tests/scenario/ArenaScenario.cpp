@@ -72,10 +72,6 @@ class ArenaScenario : public Scenario {
   }
 
   Arena* arena() { return Arena::current(); }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
   std::string waveShown() { return textOf(std::string(kDisplay) + "/Wave"); }
   std::string killsShown() { return textOf(std::string(kDisplay) + "/Kills"); }
   int shownWaveNumber() {

@@ -65,15 +65,6 @@ constexpr uint64_t kSeed = 2;
 class CampaignScenario : public Scenario {
  protected:
   // ---- what the player sees ----
-  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
   std::string nodePath(int id) { return std::string(kLevels) + "/Level" + std::to_string(id); }
   engine::Color nodeColour(int id) {
     auto* i = get<engine::Image>(find(nodePath(id) + "/Image"));

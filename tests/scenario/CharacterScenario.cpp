@@ -61,14 +61,6 @@ class CharacterScenario : public Scenario {
     run(0.2);
     ASSERT_TRUE(shown(kWindow));
   }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
   std::string spriteOf(const std::string& path) {
     auto* img = get<engine::Image>(find(path));
     return img && img->sprite ? img->sprite->path : std::string("<none>");

@@ -39,15 +39,6 @@ bool isColour(const engine::Color& c, float r, float g, float b) {
 
 class Desert4Scenario : public Scenario {
  protected:
-  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
   Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
 
   // From the title screen of a save in which the first three desert levels have stars, to Desert4.

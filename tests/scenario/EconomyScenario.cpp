@@ -64,14 +64,6 @@ class EconomyScenario : public Scenario {
     auto* b = get<engine::Button>(find(kFree));
     return b && b->interactable;
   }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
   // Opens the chest window from the map and waits until the free-key button has the server's answer.
   void openChestWindow() {
     if (shown(kWindow)) {

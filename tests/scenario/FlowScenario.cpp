@@ -31,15 +31,6 @@ bool isColour(const engine::Color& c, float r, float g, float b) {
 
 class FlowScenario : public Scenario {
  protected:
-  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
   engine::Color nodeColour(const std::string& level) {
     auto* i = get<engine::Image>(find(std::string(kLevels) + "/" + level + "/Image"));
     return i ? i->color : engine::Color::rgba(-1, -1, -1, -1);

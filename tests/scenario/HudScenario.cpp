@@ -47,17 +47,6 @@ class HudScenario : public Scenario {
       if (auto* h = bar->child(i)->getComponent<HealthBarHeart>()) out.push_back(h->state);
     return out;
   }
-  engine::GameObject* focused() {
-    engine::EventSystem* es = engine::EventSystem::current();
-    return es ? es->currentSelectedGameObject() : nullptr;
-  }
-  // A key pressed and let go again, a few frames apart.
-  void press(const std::string& k) {
-    key(k, true);
-    frames(2);
-    key(k, false);
-    frames(2);
-  }
   bool heard(const std::string& clip, engine::AudioEvent::Kind kind, float minVolume = 0.01f) {
     for (auto& e : engine::AudioSystem::instance().record())
       if (e.clip == clip && e.kind == kind && (kind != engine::AudioEvent::Kind::Start || e.volume >= minVolume))

@@ -64,15 +64,6 @@ class JungleBossScenario : public Scenario {
     engine::Camera* cam = eng().mainCamera();
     return cam ? cam->orthographicSize : -1;
   }
-  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
   engine::Color nodeColour(int id) {
     auto* i = get<engine::Image>(find(std::string(kLevels) + "/Level" + std::to_string(id) + "/Image"));
     return i ? i->color : engine::Color::rgba(-1, -1, -1, -1);

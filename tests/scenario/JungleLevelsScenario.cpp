@@ -96,15 +96,6 @@ class JungleLevelsScenario : public Scenario {
   }
 
   Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
-  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
   std::string node(const std::string& level) {
     if (LevelHandler* map = LevelHandler::instance)
       for (LevelInfo* info : map->getLevelList())

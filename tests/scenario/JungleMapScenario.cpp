@@ -114,11 +114,6 @@ TEST(JungleContent, EveryJungleSceneHasItsNodeOnTheWorldMap) {
 
 class JungleMapScenario : public Scenario {
  protected:
-  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
   std::string node(const std::string& level) {
     if (LevelHandler* map = LevelHandler::instance)
       for (LevelInfo* info : map->getLevelList())

@@ -41,15 +41,6 @@ class MapFocusScenario : public Scenario, public ::testing::WithParamInterface<D
   }
   Device device() const { return GetParam(); }
   std::string focusedName() { return focused() ? focused()->name() : std::string("nothing"); }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
-  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
   // A key, or the pad button that does the same, pressed and let go.
   void tap(const char* key, const char* pad) {
     if (device() == Device::Keys) {

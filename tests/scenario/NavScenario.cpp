@@ -32,21 +32,7 @@ class NavScenario : public Scenario {
   void TearDown() override {
     Scenario::TearDown();
   }
-  engine::GameObject* focused() {
-    engine::EventSystem* es = engine::EventSystem::current();
-    return es ? es->currentSelectedGameObject() : nullptr;
-  }
   std::string focusedName() { return focused() ? focused()->name() : std::string("nothing"); }
-  void tapKey(const std::string& k) {
-    key(k, true);
-    frames(2);
-    key(k, false);
-    frames(2);
-  }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
   glm::vec2 centre(engine::GameObject* o) {
     engine::UiRect r;
     glm::ivec2 s = engine::UiInput::screenSize();
@@ -63,7 +49,7 @@ class NavScenario : public Scenario {
   }
   // From wherever the focus is, Left and Up until it stops: the top left control.
   void focusTopLeft() {
-    for (int i = 0; i < 12; ++i) tapKey(i % 2 ? "Up" : "Left");
+    for (int i = 0; i < 12; ++i) press(i % 2 ? "Up" : "Left");
   }
   // The bars of the focus frame drawn around `o`'s graphic at 1280x720, and the drawn frame's pixels.
   struct Drawn {
@@ -95,22 +81,22 @@ TEST_F(NavScenario, DownFromChestsGoesToTheNearestControlBelow) {
   openMap();
   focusTopLeft();
   ASSERT_EQ(focusedName(), "ButtonBack");
-  tapKey("Right");
+  press("Right");
   ASSERT_EQ(focusedName(), "ButtonShop");
-  tapKey("Right");
+  press("Right");
   ASSERT_EQ(focusedName(), "ButtonChests") << "along the bar, not down onto the map";
   engine::GameObject* chests = find("/LevelSelect/ButtonChests");
-  tapKey("Down");
+  press("Down");
   EXPECT_EQ(focusedName(), "QuorkArena") << "the node straight below Chests";
   EXPECT_GT(centre(focused()).y, centre(chests).y);
   // with the map scrolled to its far end, Down from Chests still goes down onto the map
-  for (int i = 0; i < 12; ++i) tapKey("Right");
+  for (int i = 0; i < 12; ++i) press("Right");
   run(0.8);
-  for (int i = 0; i < 6 && focusedName() != "ButtonChests"; ++i) tapKey("Up");
+  for (int i = 0; i < 6 && focusedName() != "ButtonChests"; ++i) press("Up");
   ASSERT_EQ(focusedName(), "ButtonChests");
   for (int i = 0; i < 4; ++i) {
     engine::GameObject* from = focused();
-    tapKey("Down");
+    press("Down");
     engine::GameObject* to = focused();
     ASSERT_NE(to, nullptr);
     EXPECT_NE(to->name(), "ButtonBack");
@@ -119,7 +105,7 @@ TEST_F(NavScenario, DownFromChestsGoesToTheNearestControlBelow) {
     EXPECT_GT(centre(to).y, centre(from).y) << to->name() << " lies below " << from->name();
   }
   engine::GameObject* last = focused();
-  tapKey("Down");
+  press("Down");
   EXPECT_EQ(focused(), last) << "nothing below: the focus stays";
 }
 
@@ -129,10 +115,10 @@ TEST_F(NavScenario, TheChestWindowWithNoChestFocusesAnEnabledControl) {
   openMap();
   ASSERT_EQ(SaveKeys::getAmountChests(), 0);
   focusTopLeft();
-  tapKey("Right");
-  tapKey("Right");
+  press("Right");
+  press("Right");
   ASSERT_EQ(focusedName(), "ButtonChests");
-  tapKey("Return");
+  press("Return");
   run(0.3);
   ASSERT_TRUE(shown("/ChestWindow"));
   auto* openKey = get<engine::Button>(find("/ChestWindow/Panel/ButtonOpenKey"));
@@ -146,9 +132,9 @@ TEST_F(NavScenario, TheChestWindowWithNoChestFocusesAnEnabledControl) {
   EXPECT_TRUE(f->name() == "ButtonClose" || f->name() == "ButtonOpenFree") << f->name();
   EXPECT_EQ(draw(f).bars.size(), 4u) << "its focus frame is drawn before any key is pressed";
   // the focus moves to Close by keys and Return closes the window, the focus back on Chests
-  for (int i = 0; i < 4 && focusedName() != "ButtonClose"; ++i) tapKey("Down");
+  for (int i = 0; i < 4 && focusedName() != "ButtonClose"; ++i) press("Down");
   ASSERT_EQ(focusedName(), "ButtonClose");
-  tapKey("Return");
+  press("Return");
   run(0.5);
   EXPECT_FALSE(shown("/ChestWindow"));
   EXPECT_EQ(focusedName(), "ButtonChests");
@@ -174,10 +160,10 @@ TEST_F(NavScenario, TheFocusFrameOnTheTopBarStandsOutFromIt) {
     float frame = luminance(d.at(mid));
     float behind = luminance(d.at({mid.x, std::max(0.0f, top->min.y - 4)}));
     EXPECT_GE(contrast(frame, behind), 3.0f);
-    tapKey("Right");
+    press("Right");
   }
   // on the map: the usual gold frame
-  tapKey("Down");
+  press("Down");
   ASSERT_NE(focused(), nullptr);
   auto* s = get<engine::Selectable>(focused());
   ASSERT_NE(s, nullptr);
@@ -194,9 +180,9 @@ TEST_F(NavScenario, RightFromTheChosenShopEntryGoesToItsBuyButton) {
   ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
   run(0.5);
   focusTopLeft();
-  tapKey("Right");
+  press("Right");
   ASSERT_EQ(focusedName(), "ButtonShop");
-  tapKey("Return");
+  press("Return");
   run(0.5);
   ASSERT_TRUE(shown("/ShopWindow"));
   const std::string list = "/ShopWindow/Panel/ListView/List/";
@@ -205,17 +191,17 @@ TEST_F(NavScenario, RightFromTheChosenShopEntryGoesToItsBuyButton) {
     engine::GameObject* target = find(list + name);
     for (int i = 0; i < 20 && target && focused() != target; ++i) {
       if (!focused()) {
-        tapKey("Down");
+        press("Down");
         continue;
       }
       glm::vec2 d = centre(target) - centre(focused());
-      if (std::abs(d.x) > std::abs(d.y)) tapKey(d.x > 0 ? "Right" : "Left");
-      else tapKey(d.y > 0 ? "Down" : "Up");
+      if (std::abs(d.x) > std::abs(d.y)) press(d.x > 0 ? "Right" : "Left");
+      else press(d.y > 0 ? "Down" : "Up");
     }
     return target && focused() == target;
   };
   ASSERT_TRUE(walkTo("Entry_shotgun"));
-  tapKey("Right");
+  press("Right");
   EXPECT_EQ(focusedName(), "Entry_sniperRifle") << "an entry not chosen: Right goes along its row";
   // every entry of the tab that can be bought (the locked ones have no buy button to go to)
   int bought = 0;
@@ -226,16 +212,16 @@ TEST_F(NavScenario, RightFromTheChosenShopEntryGoesToItsBuyButton) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(walkTo(name)) << "on " << focusedName();
-    tapKey("Return");
+    press("Return");
     run(0.1);
     ASSERT_EQ(focusedName(), name);
     engine::GameObject* buyObject = find("/ShopWindow/Panel/Detail/ButtonBuyCash");
     auto* buy = buyObject && buyObject->activeInHierarchy() ? get<engine::Button>(buyObject) : nullptr;
     if (!buy || !buy->isInteractable()) continue;
     ++bought;
-    tapKey("Right");
+    press("Right");
     EXPECT_EQ(focusedName(), "ButtonBuyCash");
-    tapKey("Left");
+    press("Left");
   }
   EXPECT_GE(bought, 4);
 }

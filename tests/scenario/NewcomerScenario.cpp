@@ -59,29 +59,10 @@ class NewcomerScenario : public Scenario, public ::testing::WithParamInterface<D
   }
 
   Device device() const { return GetParam(); }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
-  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
   Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
-  engine::GameObject* focused() {
-    engine::EventSystem* es = engine::EventSystem::current();
-    return es ? es->currentSelectedGameObject() : nullptr;
-  }
 
   // --- the three devices ---
   void padButton(const std::string& b, bool down) { engine::Input::setPadButton(0, b, down); }
-  void tapKey(const std::string& k) {
-    key(k, true);
-    frames(2);
-    key(k, false);
-    frames(2);
-  }
   void tapPad(const std::string& b) {
     padButton(b, true);
     frames(2);
@@ -93,11 +74,11 @@ class NewcomerScenario : public Scenario, public ::testing::WithParamInterface<D
     const char* keys[] = {"Right", "Left", "Up", "Down"};
     const char* pads[] = {"DpadRight", "DpadLeft", "DpadUp", "DpadDown"};
     int i = dir.x > 0 ? 0 : dir.x < 0 ? 1 : dir.y > 0 ? 2 : 3;
-    if (device() == Device::Keys) tapKey(keys[i]);
+    if (device() == Device::Keys) press(keys[i]);
     else tapPad(pads[i]);
   }
   void submit() {
-    if (device() == Device::Keys) tapKey("Return");
+    if (device() == Device::Keys) press("Return");
     else tapPad("A");
   }
   glm::vec2 centre(engine::GameObject* o) {
@@ -147,7 +128,7 @@ class NewcomerScenario : public Scenario, public ::testing::WithParamInterface<D
   // Leaving a window: its close button with the mouse, the back key, the pad's B.
   void back(const std::string& closeButton) {
     if (device() == Device::Mouse) ASSERT_TRUE(click(closeButton));
-    else if (device() == Device::Keys) tapKey("Escape");
+    else if (device() == Device::Keys) press("Escape");
     else tapPad("B");
     run(0.2);
   }
@@ -437,7 +418,7 @@ TEST_P(NewcomerScenario, FromTheTitleToABoughtWeaponAChestAndAnotherCharacter) {
     EXPECT_EQ(w->Ammo(), 10);
   }
   if (device() == Device::Mouse) ASSERT_TRUE(click("/GUIIngame(Clone)/buttonPause"));
-  else if (device() == Device::Keys) tapKey("Escape");
+  else if (device() == Device::Keys) press("Escape");
   else tapPad("Start");
   run(0.5);
   const std::string pause = "/IngameAndPauseGUI(Clone)/PauseCanvas/PauseMenu/PauseBox/Panel";

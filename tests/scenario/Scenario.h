@@ -228,6 +228,16 @@ class Scenario : public ::testing::Test {
         if (info->ID < StarAmount::COUNTED_BELOW_ID) total += info->isLegacy() ? 1 : 3;
     return total;
   }
+  // What a player sees of the interface: the scene's name, whether an object is shown, a text's words.
+  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
+  bool shown(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string textOf(const std::string& path) {
+    auto* t = get<engine::Text>(find(path));
+    return t ? t->text : std::string("<no text>");
+  }
   // A key of the keyboard pressed and let go again, a few frames apart.
   void press(const std::string& k) {
     key(k, true);

@@ -45,14 +45,6 @@ class ShopScenario : public Scenario {
     run(0.2);
     ASSERT_TRUE(shown(kWindow));
   }
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
   int savedInt(const std::string& key) { return ZRSaveData::instance->getValue<int32_t>(key); }
   int minigunLevel() { return savedInt(SaveKeys::itemLevelKey("minigun")); }
   int cash() { return savedInt(SaveKeys::KEY_PLAYER_CASH); }

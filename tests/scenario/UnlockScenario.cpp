@@ -37,17 +37,8 @@ const char* const kKnifeLocked = "<color=red>To unlock this Item you have to:\nD
 
 class UnlockScenario : public Scenario {
  protected:
-  bool shown(const std::string& path) {
-    engine::GameObject* o = find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string textOf(const std::string& path) {
-    auto* t = get<engine::Text>(find(path));
-    return t ? t->text : std::string("<no text>");
-  }
   int savedInt(const std::string& key) { return ZRSaveData::instance->getValue<int32_t>(key); }
   int cash() { return savedInt(SaveKeys::KEY_PLAYER_CASH); }
-  std::string sceneName() { return eng().activeScene() ? eng().activeScene()->name : std::string(); }
   Statistik& stats() { return *ZRGameHandler::instance->statistikObject; }
 
   void toMap() {
