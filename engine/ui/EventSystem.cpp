@@ -188,7 +188,7 @@ void EventSystem::moveFocus(glm::vec2 dir) {
       return;
     }
   }
-  if (GameObject* to = from->selectOnRight.get(); to && dir.x > 0)
+  if (GameObject* to = dir.x > 0 ? from->selectOnRight.get() : dir.x < 0 ? from->selectOnLeft.get() : nullptr)
     for (Selectable* s : all)
       if (s->gameObject() == to) {
         setSelectedGameObject(to);

@@ -54,9 +54,10 @@ class Selectable : public Component, public PointerHandler {
   // graphic, so keys and pads show where they are; a colour of alpha 0 draws none.
   Color focusColor = Color::rgba(1, 0.84f, 0.3f, 1);
   float focusWidth = 3;
-  // Where a Right press moves the focus from it, when that widget can take it (empty: the nearest one
-  // to the right).
+  // Where a Right (Left) press moves the focus from it, when that widget can take it (empty: the nearest
+  // one that way).
   Ref<GameObject> selectOnRight;
+  Ref<GameObject> selectOnLeft;
 
   template <class D>
   static void describe(D& d) {
@@ -68,6 +69,7 @@ class Selectable : public Component, public PointerHandler {
     d.field("focusColor", &Selectable::focusColor);
     d.field("focusWidth", &Selectable::focusWidth);
     d.field("selectOnRight", &Selectable::selectOnRight);
+    d.field("selectOnLeft", &Selectable::selectOnLeft);
   }
 
   // Interactable itself and allowed by every transparency group above it.

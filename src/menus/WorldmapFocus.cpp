@@ -1,6 +1,7 @@
 #include "menus/WorldmapFocus.h"
 
 #include <cmath>
+#include <vector>
 
 #include "arena/ArenaInfo.h"
 #include "engine/ui/Canvas.h"
@@ -31,6 +32,7 @@ bool rectOf(const engine::GameObject* o, engine::UiRect& r) {
 // enabled and the map takes its saved scroll position before its first frame: the choice waits a frame.
 void WorldmapFocus::onEnable() {
   stopAllSequences();
+  linkAlongThePaths();
   engine::EventSystem* es = engine::EventSystem::ensure();
   startSequence(focusWhenShown(es ? es->focusMoves() : 0));
 }
@@ -43,6 +45,26 @@ engine::Sequence WorldmapFocus::focusWhenShown(int movesBefore) {
   if (node && !inView(node))
     if (engine::GameObject* near = nearestInView(node)) node = near;
   if (node) es->setSelectedGameObject(node);
+}
+
+// Left and Right on a level node follow the dotted paths: Left to the level it follows, Right to the
+// (first) level that follows it, however near an arena node or a button lies that way. A link the
+// designer set stays.
+void WorldmapFocus::linkAlongThePaths() {
+  const engine::GameObject* root = map ? map->gameObject() : gameObject();
+  const std::vector<LevelInfo*> levels = root->getComponentsInChildren<LevelInfo>(true);
+  for (LevelInfo* info : levels) {
+    if (info->requiredID == -1) continue;
+    LevelInfo* before = nullptr;
+    for (LevelInfo* other : levels)
+      if (other != info && other->ID == info->requiredID) before = other;
+    if (!before) continue;
+    auto* from = before->getComponent<engine::Selectable>();
+    auto* to = info->getComponent<engine::Selectable>();
+    if (!from || !to) continue;
+    if (!to->selectOnLeft) to->selectOnLeft = engine::Ref<engine::GameObject>(before->gameObject());
+    if (!from->selectOnRight) from->selectOnRight = engine::Ref<engine::GameObject>(info->gameObject());
+  }
 }
 
 engine::GameObject* WorldmapFocus::chooseNode() const {

@@ -2,7 +2,8 @@
 // Where the keys and the pad start on the world map: each time the map comes up, the focus goes to the
 // node a player means to play next, so that the first Submit opens that node's panel and the arrows walk
 // on from there. The map itself stays where it was left: when that node lies outside the view, the focus
-// takes the level node in view nearest to it (an open one first), one step away from it.
+// takes the level node in view nearest to it (an open one first), one step away from it. Left and Right
+// on a level node walk the dotted paths between the levels.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -35,4 +36,5 @@ class WorldmapFocus : public engine::Component {
   // The level node in view nearest to `node` across the map, an open one before a locked one.
   engine::GameObject* nearestInView(const engine::GameObject* node) const;
   engine::Sequence focusWhenShown(int movesBefore);
+  void linkAlongThePaths();
 };

@@ -234,4 +234,64 @@ TEST_P(MapFocusScenario, TheMapOpensAgainOnTheNodeChosenLast) {
   EXPECT_TRUE(onScreen(focused()));
 }
 
+// The locked Quork Arena (red, with a lock) is a node like a locked level's: the keys reach it (Up from
+// Refinery Ridge, Down from Chests) and Submit shows its window, which says what opens the arena, where
+// no control covers the words, and offers no Play; the focus is on Close, Submit closes the window and
+// the arrows leave the node again. Walking back along the path, Left from Megagun Fort goes to Refinery
+// Ridge, not to the arena above the path. A click on the node shows the same window.
+TEST_P(MapFocusScenario, TheLockedArenaShowsWhatOpensItAndLetsThePlayerWalkOn) {
+  const std::string arena = "/LevelSelect/Worldmap/Content/Arenas/QuorkArena";
+  const std::string window = "/LevelSelect/ArenaInfoWindow";
+  ASSERT_NO_FATAL_FAILURE(openTitle(2));
+  ASSERT_NO_FATAL_FAILURE(playFromTitle());
+  ASSERT_TRUE(shown(arena + "/Lock")) << "locked until the Desert Arena's third wave";
+  ASSERT_EQ(focusedName(), "Level3");
+  up();
+  ASSERT_EQ(focusedName(), "QuorkArena");
+  EXPECT_EQ(focusBarsDrawn(focused()), 4);
+  // what a locked arena's window shows, by Submit and by a click
+  auto checkWindow = [&](const char* how) {
+    SCOPED_TRACE(how);
+    ASSERT_TRUE(shown(window));
+    EXPECT_EQ(textOf(window + "/ArenaName"), "Quork Arena");
+    EXPECT_FALSE(shown(window + "/ButtonPlay")) << "no Play for a locked arena";
+    ASSERT_TRUE(shown(window + "/LockedMessage"));
+    EXPECT_EQ(textOf(window + "/LockedMessage"), "Reach wave 3 in the Desert Arena to unlock this arena.");
+    engine::UiRect words;
+    glm::ivec2 sz = engine::UiInput::screenSize();
+    ASSERT_TRUE(engine::screenRectOf(find(window + "/LockedMessage"), sz.x, sz.y, words));
+    for (engine::Selectable* s : engine::EventSystem::focusable()) {
+      engine::UiRect r;
+      if (!engine::screenRectOf(s->gameObject(), sz.x, sz.y, r)) continue;
+      bool overlap = r.x < words.x + words.width && words.x < r.x + r.width && r.y < words.y + words.height &&
+                     words.y < r.y + r.height;
+      EXPECT_FALSE(overlap) << s->gameObject()->name() << " covers the words that say what opens the arena";
+    }
+    EXPECT_EQ(focusedName(), "ButtonClose");
+  };
+  submit();
+  run(0.3);
+  checkWindow("Submit");
+  shot("mapfocus_locked_arena");
+  submit();
+  run(0.3);
+  EXPECT_FALSE(shown(window)) << "Close closes it";
+  EXPECT_EQ(focusedName(), "QuorkArena");
+  EXPECT_FALSE(sceneName() != "Menu") << "nothing started";
+  // the arrows leave the node
+  down();
+  EXPECT_EQ(focusedName(), "Level3");
+  up();
+  right();
+  EXPECT_EQ(focusedName(), "Level4");
+  left();
+  EXPECT_EQ(focusedName(), "Level3") << "Left walks back along the path";
+  left();
+  EXPECT_EQ(focusedName(), "Level2");
+  // the pointer
+  ASSERT_TRUE(click(arena));
+  run(0.3);
+  checkWindow("click");
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, MapFocusScenario, ::testing::Values(Device::Keys, Device::Pad), deviceName);
