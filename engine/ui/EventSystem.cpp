@@ -200,7 +200,9 @@ void EventSystem::moveFocus(glm::vec2 dir) {
   glm::vec2 c = centreOf(from);
   // The nearest widget that way within 45 degrees of it, by the distance ahead plus the distance aside
   // (a widget straight below beats one as near far to the side); only when there is none, the nearest
-  // one further aside. Nothing that way: the focus stays.
+  // one further aside, up to twice as far aside as ahead. A widget further aside still (a button in the
+  // far corner of the screen seen from a node of the map) is not that way. Nothing that way: the focus
+  // stays.
   Selectable* best = nullptr;
   bool bestInCone = false;
   float bestCost = 0;
@@ -210,6 +212,7 @@ void EventSystem::moveFocus(glm::vec2 dir) {
     float along = glm::dot(d, want);
     if (along <= 0.5f) continue;
     float across = std::abs(d.x * want.y - d.y * want.x);
+    if (across > 2 * along) continue;
     bool inCone = across <= along;
     float cost = along + across;
     if (!best || (inCone && !bestInCone) || (inCone == bestInCone && cost < bestCost)) {

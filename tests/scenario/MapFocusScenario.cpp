@@ -162,13 +162,18 @@ TEST_P(MapFocusScenario, TheNextLevelBeyondTheViewIsOneStepAway) {
 }
 
 // The first arrow from where the map opens walks along the level nodes: Right goes to the next node on
-// the path, never to the Hard mode button or the top bar.
+// the path, never to the Hard mode button or the top bar. Down from Desert Outpost, the lowest node of
+// the first screen, stays there rather than jumping to the Hard mode button in the far corner.
 TEST_P(MapFocusScenario, TheFirstArrowWalksTheLevelNodes) {
   for (int done : {0, 1, 5}) {
     SCOPED_TRACE("levels played: " + std::to_string(done));
     ASSERT_NO_FATAL_FAILURE(openTitle(done, done == 5 ? -1200.0f : 0.0f));
     ASSERT_NO_FATAL_FAILURE(playFromTitle());
     ASSERT_EQ(focused(), find(kNodes + std::to_string(done + 1)));
+    if (done == 0) {
+      down();
+      EXPECT_EQ(focusedName(), "Level1") << "nothing lies below it";
+    }
     right();
     EXPECT_EQ(focused(), find(kNodes + std::to_string(done + 2))) << "on " << focusedName();
     EXPECT_FALSE(shown("/HardmodeWindow"));

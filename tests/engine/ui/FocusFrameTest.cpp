@@ -1,4 +1,6 @@
 #include "UiFixture.h"
+#include <algorithm>
+
 #include "engine/ui/UiDrawList.h"
 
 using namespace engine;
@@ -97,4 +99,48 @@ TEST_F(UiTest, TheFocusGoesBackToTheOpenerWhenTheFocusedWindowCloses) {
   opener->gameObject()->setActive(false);
   es->update();
   EXPECT_EQ(es->currentSelectedGameObject(), opener->gameObject());
+}
+
+// Down from a button (canvas y grows upward here): the nearest one within 45 degrees first, else the
+// nearest one up to twice as far aside as below; one further aside still is not below, and the focus
+// stays. Left and Right follow the links a designer set, however near another button lies that way.
+TEST_F(UiTest, AMoveGoesToTheNearestWidgetThatWayAndNotToOneFarAside) {
+  Button* from = button("From", {400, 400}, {60, 40});
+  Button* below = button("Below", {480, 200}, {60, 40});     // 200 down, 80 aside: within 45 degrees
+  Button* aside = button("Aside", {560, 310}, {60, 40});     // 90 down, 160 aside: within twice
+  Button* corner = button("Corner", {760, 340}, {60, 40});   // 60 down, 360 aside: not below
+  struct Case {
+    const char* what;
+    std::vector<Button*> shown;
+    Button* expected;
+  } cases[] = {
+      {"within 45 degrees beats the nearer one aside", {below, aside, corner}, below},
+      {"only one further aside", {aside, corner}, aside},
+      {"only one far aside: the focus stays", {corner}, from},
+  };
+  EventSystem* es = EventSystem::current();
+  for (const Case& c : cases) {
+    for (Button* b : {below, aside, corner})
+      b->gameObject()->setActive(std::find(c.shown.begin(), c.shown.end(), b) != c.shown.end());
+    es->setSelectedGameObject(from->gameObject());
+    es->moveFocus({0, -1});
+    EXPECT_EQ(es->currentSelectedGameObject(), c.expected->gameObject()) << c.what;
+  }
+  // the links
+  for (Button* b : {below, aside, corner}) b->gameObject()->setActive(true);
+  Button* left = button("Left", {340, 400}, {40, 40});
+  Button* farLeft = button("FarLeft", {100, 300}, {40, 40});
+  from->selectOnLeft = Ref<GameObject>(farLeft->gameObject());
+  from->selectOnRight = Ref<GameObject>(corner->gameObject());
+  es->setSelectedGameObject(from->gameObject());
+  es->moveFocus({-1, 0});
+  EXPECT_EQ(es->currentSelectedGameObject(), farLeft->gameObject());
+  es->setSelectedGameObject(from->gameObject());
+  es->moveFocus({1, 0});
+  EXPECT_EQ(es->currentSelectedGameObject(), corner->gameObject());
+  // a link to a widget that cannot take the focus leaves the nearest one that way
+  farLeft->interactable = false;
+  es->setSelectedGameObject(from->gameObject());
+  es->moveFocus({-1, 0});
+  EXPECT_EQ(es->currentSelectedGameObject(), left->gameObject());
 }
