@@ -33,13 +33,13 @@ bool rectOf(const engine::GameObject* o, engine::UiRect& r) {
 void WorldmapFocus::onEnable() {
   stopAllSequences();
   linkAlongThePaths();
-  engine::EventSystem* es = engine::EventSystem::ensure();
+  engine::EventSystem* es = engine::EventSystem::current();
   startSequence(focusWhenShown(es ? es->focusMoves() : 0));
 }
 
 engine::Sequence WorldmapFocus::focusWhenShown(int movesBefore) {
   co_await engine::nextFrame();
-  engine::EventSystem* es = engine::EventSystem::ensure();
+  engine::EventSystem* es = engine::EventSystem::current();
   if (!es || es->focusMoves() != movesBefore) co_return;
   engine::GameObject* node = chooseNode();
   if (node && !inView(node))

@@ -244,6 +244,8 @@ TEST_F(FlowScenario, Desert1StartsFromTheMapWithTheLoadoutAndItsCompletionOpensT
   EXPECT_TRUE(isColour(nodeColour("Level1"), 0, 1, 0)) << "a level with stars is green";
   EXPECT_TRUE(isColour(dotColour("Level1"), 0, 1, 0)) << "and so is its path";
   EXPECT_TRUE(isColour(nodeColour("Level2"), 1, 0.922f, 0.016f)) << "the second level is open";
+  EXPECT_EQ(focused(), find(std::string(kLevels) + "/Level2"))
+      << "the keys and the pad carry on from the level just opened, not from the one just played";
   EXPECT_EQ(stats().totalLevelsCompleted(), 1);
   auto* flagStar = get<engine::Image>(find(std::string(kLevels) + "/Level1/Image/Flag/Star1"));
   ASSERT_NE(flagStar, nullptr);
