@@ -1,0 +1,64 @@
+// What playing the levels through showed, kept as scenario runs: a player who drops into a minecart
+// canyon from its far side climbs out on that side again.
+#include <string>
+
+#include "Scenario.h"
+#include "player/ZRCharacterMovement.h"
+
+namespace {
+
+class LevelPlaytestScenario : public Scenario {
+ protected:
+  ZRCharacterMovement* movement() { return get<ZRCharacterMovement>(player()); }
+  engine::Rigidbody2D* body() { return get<engine::Rigidbody2D>(player()); }
+  bool standing() { return movement()->isOnGround() && std::fabs(body()->velocity().y) < 0.05f; }
+
+  // Opens `scene` and stands the player at rest at (x, y).
+  void openAt(const std::string& scene, float x, float y, uint64_t seed = 1) {
+    open(scene, seed);
+    run(0.5);
+    ASSERT_NE(player(), nullptr);
+    body()->setPosition({x, y + 0.02f});
+    body()->setVelocity({0, 0});
+    run(0.5);
+  }
+};
+
+// Desert2 and Jungle3 cross a canyon (x 60 to 112, its floor ten units down) by minecart. The player
+// rides across, then walks back off the far edge into the canyon: holding toward the far side, jumping
+// where it is stopped, it climbs the canyon's far wall and comes to stand on the far side's ground.
+TEST_F(LevelPlaytestScenario, AfterFallingIntoTheMinecartCanyonFromItsFarSideThePlayerGetsOutOnThatSide) {
+  constexpr float kFarEdge = 112, kFloor = -10;
+  for (const char* level : {"Desert2", "Jungle3"}) {
+    SCOPED_TRACE(level);
+    openAt(level, 56, 0);
+    get<Hitpoints>(player())->invincible = true;
+    axis("Horizontal", 1);
+    ASSERT_TRUE(runUntil(3, [&] { return movement()->isOnPath; })) << "boards the parked minecart";
+    axis("Horizontal", 0);
+    ASSERT_TRUE(runUntil(15, [&] { return !movement()->isOnPath; })) << "the ride ends";
+    ASSERT_GT(px(), kFarEdge) << "on the far side";
+    // back to the left, over the edge and down to the canyon's floor
+    axis("Horizontal", -1);
+    ASSERT_TRUE(runUntil(4, [&] { return position(player()).y < kFloor + 0.5f && standing(); }))
+        << "down in the canyon; at " << px() << ", " << position(player()).y;
+    axis("Horizontal", 0);
+    ASSERT_LT(px(), kFarEdge);
+    // out again on the far side
+    float highest = kFloor;
+    bool climbing = false;
+    bool out = walkTo(kFarEdge + 6, 40, [&] {
+      if (px() > kFarEdge - 2) highest = std::max(highest, position(player()).y);
+      if (!climbing && movement()->physicsState == ZRCharacterMovement::PHYS_STATE::PHYS_Ladder) {
+        climbing = true;
+        shot(std::string(level) + "-climbing");
+      }
+    });
+    shot(std::string(level) + "-far-side");
+    EXPECT_GT(highest, -0.5f) << "climbed the far wall up to the ground's height";
+    ASSERT_TRUE(out) << "stopped at " << px() << ", " << position(player()).y;
+    EXPECT_NEAR(position(player()).y, 0, 0.1f) << "stands on the far side's ground";
+  }
+}
+
+}  // namespace
