@@ -170,7 +170,8 @@ void SelectWeaponList::buttonPress(int buttonID) {
   ButtonSelectWeapon* chosen = nullptr;
   if (engine::RectTransform* content = scrollbarWeapons.get())
     for (auto& c : content->gameObject()->children())
-      if (auto* b = c->getComponent<ButtonSelectWeapon>()) {
+      if (auto* b = c->getComponent<ButtonSelectWeapon>(); b && !c->isBeingDestroyed()) {
+        // the entries of the tab before are still there until the end of the frame
         if (!first) first = b;
         ItemInfo* info = b->linkedInfo.get();
         if (info && equipped && info->gameObject() == equipped) chosen = b;
