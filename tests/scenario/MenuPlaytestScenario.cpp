@@ -3,7 +3,12 @@
 #include <string>
 
 #include "Scenario.h"
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
@@ -55,4 +60,35 @@ TEST_F(MenuPlaytestScenario, ThePerkTabShowsAPerkWhicheverTabWasOpenBefore) {
     run(0.3);
     EXPECT_EQ(ZRSaveData::instance->getValue<int32_t>(SaveKeys::itemLevelKey("perkNone")), 1);
   }
+}
+
+// The control-size bar of the pause menu's options shows how far it is set while another control has
+// the focus: the part of the bar beyond its fill stands out from the window around it.
+TEST_F(MenuPlaytestScenario, TheControlSizeBarShowsItsEmptyPartWhenNotFocused) {
+  const std::string options = "/IngameAndPauseGUI(Clone)/OptionsCanvas/OptionsWindow/Box";
+  open("Desert1");
+  run(1.0);
+  press("Escape");
+  run(0.5);
+  ASSERT_TRUE(click("/IngameAndPauseGUI(Clone)/PauseCanvas/PauseMenu/PauseBox/Panel/ButtonOptions"));
+  run(0.5);
+  ASSERT_TRUE(shown(options));
+  ASSERT_NE(focused(), find(options + "/ControlSize/Slider")) << "the bar is looked at, not focused";
+  engine::RenderSystem rs(eng(), engine::SdlBackend::offscreen(1280, 720));
+  rs.draw();
+  int w = 0, h = 0;
+  std::vector<uint32_t> px = rs.backend().capture(w, h);
+  auto at = [&](glm::vec2 p) {
+    uint32_t c = px[size_t(std::clamp(int(p.y), 0, h - 1)) * size_t(w) + size_t(std::clamp(int(p.x), 0, w - 1))];
+    return glm::ivec3(int(c >> 16 & 0xff), int(c >> 8 & 0xff), int(c & 0xff));
+  };
+  auto* bar = get<engine::RectTransform>(find(options + "/ControlSize/Slider"));
+  ASSERT_NE(bar, nullptr);
+  engine::UiRect r = bar->screenRect(w, h);
+  // the default size 1 of 0.5..1.25 fills two thirds: the last sixth is empty
+  glm::ivec3 empty = at({r.x + r.width * 0.95f, r.y + r.height / 2});
+  glm::ivec3 window = at({r.x + r.width * 0.95f, r.y + r.height + 14});
+  glm::ivec3 d = glm::abs(empty - window);
+  EXPECT_GT(d.x + d.y + d.z, 45) << "empty part " << empty.x << "," << empty.y << "," << empty.z << " on the window's "
+                                 << window.x << "," << window.y << "," << window.z;
 }
