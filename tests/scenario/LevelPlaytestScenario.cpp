@@ -1,5 +1,6 @@
 // What playing the levels through showed, kept as scenario runs: a player who drops into a minecart
-// canyon from its far side climbs out on that side again.
+// canyon from its far side climbs out on that side again; a player who has gone on past Jungle1's tree
+// house can go back to a hostage left behind.
 #include <string>
 
 #include "Scenario.h"
@@ -59,6 +60,33 @@ TEST_F(LevelPlaytestScenario, AfterFallingIntoTheMinecartCanyonFromItsFarSideThe
     ASSERT_TRUE(out) << "stopped at " << px() << ", " << position(player()).y;
     EXPECT_NEAR(position(player()).y, 0, 0.1f) << "stands on the far side's ground";
   }
+}
+
+// Jungle1's trail is barred by a stone wall under the tree house (x 57 to 59, 4.5 high); the way on is up
+// the ladder at x 50 and over the tree house (x 50.6 to 64, its floor at 5). A player who went on that
+// way and came down at its far end, leaving the first hostage's cage (x 33) shut, goes back: up to the
+// tree house's far end, holding jump, then left along it and down to the trail, jumping where it is
+// stopped. It comes to the cage, whose hostage it must free to finish the level.
+TEST_F(LevelPlaytestScenario, Jungle1APlayerPastTheTreeHouseGetsBackToTheFirstHostage) {
+  constexpr float kFarEnd = 64, kFloor = 5, kWall = 57, kCage = 33;
+  openAt("Jungle1", 61, 0);
+  get<Hitpoints>(player())->invincible = true;
+  ASSERT_NE(find("/HostageCage1"), nullptr) << "the first cage is still shut";
+  walkTo(kFarEnd + 1, 5);
+  hold("Jump");
+  bool up = runUntil(5, [&] { return position(player()).y > kFloor; });
+  shot("Jungle1-tree-house-far-end");
+  axis("Horizontal", -1);
+  bool on = up && runUntil(3, [&] { return standing() && position(player()).y > kFloor - 0.1f; });
+  release("Jump");
+  axis("Horizontal", 0);
+  ASSERT_TRUE(on) << "up on the tree house; at " << px() << ", " << position(player()).y;
+  EXPECT_LT(px(), kFarEnd);
+  bool back = walkTo(kCage + 3, 40);
+  ASSERT_TRUE(back) << "stopped at " << px() << ", " << position(player()).y;
+  EXPECT_LT(px(), kWall) << "past the wall";
+  EXPECT_NEAR(position(player()).y, 0, 0.1f) << "on the trail by the cage";
+  EXPECT_NE(find("/HostageCage1"), nullptr) << "the cage is there to be shot open";
 }
 
 }  // namespace
