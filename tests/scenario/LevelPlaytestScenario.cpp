@@ -1,6 +1,6 @@
 // What playing the levels through showed, kept as scenario runs: a player who drops into a minecart
 // canyon from its far side climbs out on that side again; a player who has gone on past Jungle1's tree
-// house can go back to a hostage left behind.
+// house or into Desert1's second pool can go back to a hostage left behind.
 #include <string>
 
 #include "Scenario.h"
@@ -87,6 +87,30 @@ TEST_F(LevelPlaytestScenario, Jungle1APlayerPastTheTreeHouseGetsBackToTheFirstHo
   EXPECT_LT(px(), kWall) << "past the wall";
   EXPECT_NEAR(position(player()).y, 0, 0.1f) << "on the trail by the cage";
   EXPECT_NE(find("/HostageCage1"), nullptr) << "the cage is there to be shot open";
+}
+
+// Desert1's plateau (x 180 to 200, 4.5 high) drops into the second pool (its floor at -3). A player who
+// went on into the pool without freeing the hostage of the cage at x 108 goes back, walking left,
+// jumping where it is stopped and shooting the enemies on the way: it climbs out of the pool onto the
+// plateau and gets down its steps to the cage, whose hostage it must free to finish the level.
+TEST_F(LevelPlaytestScenario, Desert1APlayerInTheSecondPoolGetsBackToTheHostage) {
+  constexpr float kPlateauTop = 4.5f, kPlateauEdge = 200, kCage = 108;
+  openAt("Desert1", 204, -3);
+  get<Hitpoints>(player())->invincible = true;
+  ASSERT_LT(position(player()).y, -2.5f) << "at the bottom of the pool";
+  ASSERT_NE(find("/HostageCage"), nullptr) << "the cage is still shut";
+  bool onThePlateau = false;
+  auto shootingOnTheWay = [&] {
+    glm::vec2 p = position(player());
+    if (p.x < kPlateauEdge - 1 && p.y > kPlateauTop - 0.1f) onThePlateau = true;
+    hold("Fire1", p.x > kCage + 20);  // not at the cage
+  };
+  bool back = walkTo(kCage + 4, 50, shootingOnTheWay);
+  release("Fire1");
+  EXPECT_TRUE(onThePlateau) << "climbed out of the pool onto the plateau";
+  ASSERT_TRUE(back) << "stopped at " << px() << ", " << position(player()).y;
+  EXPECT_NEAR(position(player()).y, 0, 0.1f) << "on the ground by the cage";
+  EXPECT_NE(find("/HostageCage"), nullptr) << "the cage is there to be shot open";
 }
 
 }  // namespace
