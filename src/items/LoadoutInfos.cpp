@@ -116,6 +116,11 @@ void LoadoutButtonImages::UpdateImages() {
   show(imgSecondary.get(), l->secondaryWeapon);
   show(imgItem.get(), l->item);
   show(imgPerk.get(), l->perk);
+  if (engine::Text* t = textPerk.get()) {
+    engine::GameObject* p = l->perk.get();
+    ItemInfo* info = p ? p->getComponent<ItemInfo>() : nullptr;
+    t->text = info ? info->displayName : std::string(NO_PERK_TEXT);
+  }
 }
 
 engine::Sequence LoadoutButtonImages::refresh() {

@@ -55,10 +55,13 @@ class LoadoutButtonImages : public engine::Component {
   QUORK_COMPONENT(LoadoutButtonImages)
  public:
   static constexpr float REFRESH_SECONDS = 0.3f;
+  static constexpr const char* NO_PERK_TEXT = "No perk";
   engine::Ref<engine::Image> imgPrimary;
   engine::Ref<engine::Image> imgSecondary;
   engine::Ref<engine::Image> imgItem;
   engine::Ref<engine::Image> imgPerk;
+  // A perk has no picture: this text names the perk in the slot, or says that there is none.
+  engine::Ref<engine::Text> textPerk;
 
   template <class D>
   static void describe(D& d) {
@@ -66,6 +69,7 @@ class LoadoutButtonImages : public engine::Component {
     d.field("imgSecondary", &LoadoutButtonImages::imgSecondary);
     d.field("imgItem", &LoadoutButtonImages::imgItem);
     d.field("imgPerk", &LoadoutButtonImages::imgPerk);
+    d.field("textPerk", &LoadoutButtonImages::textPerk);
     d.op("UpdateImages", &LoadoutButtonImages::UpdateImages);
   }
   void onEnable() override { startSequence(refresh()); }

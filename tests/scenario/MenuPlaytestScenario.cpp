@@ -92,3 +92,42 @@ TEST_F(MenuPlaytestScenario, TheControlSizeBarShowsItsEmptyPartWhenNotFocused) {
   EXPECT_GT(d.x + d.y + d.z, 45) << "empty part " << empty.x << "," << empty.y << "," << empty.z << " on the window's "
                                  << window.x << "," << window.y << "," << window.z;
 }
+
+// The level panel's loadout shows the perk beside the weapons and the item: none on a fresh save, the
+// bought one once it is chosen in the shop, and still that one when the game is started again.
+TEST_F(MenuPlaytestScenario, TheLevelPanelShowsTheChosenPerk) {
+  const std::string panel = "/LevelSelect/LevelInfoWindow", perk = panel + "/Loadout/SlotPerk/Perk";
+  openShop(800);
+  ASSERT_TRUE(click(kShopPanel + "/ButtonClose"));
+  run(0.3);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  run(0.6);
+  ASSERT_TRUE(shown(perk));
+  EXPECT_EQ(textOf(perk), "No perk");
+  ASSERT_TRUE(click(panel + "/ButtonClose"));
+  run(0.3);
+
+  ASSERT_TRUE(click("/LevelSelect/ButtonShop"));
+  run(0.3);
+  ASSERT_TRUE(click(kShopPanel + "/TabPerk"));
+  run(0.3);
+  ASSERT_TRUE(click(kShopPanel + "/ListView/List/Entry_perkDamage"));
+  run(0.2);
+  ASSERT_TRUE(click(kDetail + "/ButtonBuyCash"));
+  run(0.2);
+  ASSERT_TRUE(click(kShopPanel + "/ButtonClose"));
+  run(0.3);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  run(0.6);
+  EXPECT_EQ(textOf(perk), "Power");
+  expectTextsFit(1280, 720);
+  expectTextsFit(800, 600);
+
+  open("Menu", 1, "", true);
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.3);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  run(0.6);
+  EXPECT_EQ(textOf(perk), "Power") << "after a restart";
+}
