@@ -164,6 +164,15 @@ void ButtonHandler::restartLevel() {
   clearPickups();
   addLevelStatistics();
   ZRGameHandler* h = handler();
+  // An arena starts again as an arena: its wave display and its end screen depend on the type the new
+  // scene is loaded with.
+  ArenaInfo* arena = h && h->isInArena() ? h->currentArena.get() : nullptr;
+  if (arena && !arena->arenaName.empty() && e.sceneIndex(arena->arenaName) >= 0) {
+    engine::Time::setTimeScale(1);
+    e.loadScene(arena->arenaName);
+    h->levelType = ZRGameHandler::LEVELTYPE::ARENA;
+    return;
+  }
   LevelInfo* level = h ? h->currentLevel.get() : nullptr;
   std::string scene = level && !level->levelName.empty() ? level->levelName
                       : e.activeScene()                   ? e.activeScene()->name

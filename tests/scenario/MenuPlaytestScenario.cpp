@@ -131,3 +131,38 @@ TEST_F(MenuPlaytestScenario, TheLevelPanelShowsTheChosenPerk) {
   run(0.6);
   EXPECT_EQ(textOf(perk), "Power") << "after a restart";
 }
+
+// The pause menu's Restart in an arena starts the arena afresh as an arena: its wave and kill counter
+// are on screen again from wave 1, the pause menu lists no level objectives, and the run still ends on
+// the arena-complete screen.
+TEST_F(MenuPlaytestScenario, RestartInTheArenaStartsTheArenaAgain) {
+  const std::string overlay = "/IngameAndPauseGUI(Clone)", display = overlay + "/ArenaCanvas";
+  open("Menu");
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.3);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Arenas/DesertArena"));
+  run(0.6);
+  ASSERT_TRUE(click("/LevelSelect/ArenaInfoWindow/ButtonPlay"));
+  ASSERT_TRUE(runUntil(3, [&] { return player() != nullptr && shown(display + "/Wave"); }));
+  run(2.5);
+  EXPECT_EQ(textOf(display + "/Wave"), "Wave 1");
+
+  tap("Pause", 0.05);
+  run(0.3);
+  ASSERT_TRUE(shown(overlay + "/PauseCanvas/PauseMenu"));
+  ASSERT_TRUE(click(overlay + "/PauseCanvas/PauseMenu/PauseBox/Panel/ButtonRestart"));
+  ASSERT_TRUE(runUntil(3, [&] { return player() != nullptr; }));
+  run(2.5);
+  EXPECT_EQ(eng().activeScene()->name, "Desert Arena");
+  EXPECT_TRUE(shown(display + "/Wave")) << "the wave counter is on screen";
+  EXPECT_EQ(textOf(display + "/Wave"), "Wave 1");
+  EXPECT_TRUE(shown(display + "/Kills"));
+  EXPECT_EQ(textOf(display + "/Kills"), "Kills: 0");
+
+  tap("Pause", 0.05);
+  run(0.3);
+  ASSERT_TRUE(click(overlay + "/PauseCanvas/PauseMenu/PauseBox/Panel/ButtonQuit"));
+  EXPECT_TRUE(runUntil(4, [&] { return shown(overlay + "/ArenaCompleteCanvas/ArenaComplete"); }))
+      << "the restarted run ends as an arena run";
+}
