@@ -1,10 +1,14 @@
 // What playing the levels through showed, kept as scenario runs: a player who drops into a minecart
 // canyon from its far side climbs out on that side again; a player who has gone on past Jungle1's tree
-// house or into Desert1's second pool can go back to a hostage left behind.
+// house or into Desert1's second pool can go back to a hostage left behind, so Desert1's oil barrels
+// beyond its second pool can all be destroyed before the hostage ends the level.
 #include <string>
 
 #include "Scenario.h"
+#include "game/ZRGameHandler.h"
+#include "persistence/ZRSaveData.h"
 #include "player/ZRCharacterMovement.h"
+#include "stats/Statistik.h"
 
 namespace {
 
@@ -111,6 +115,64 @@ TEST_F(LevelPlaytestScenario, Desert1APlayerInTheSecondPoolGetsBackToTheHostage)
   ASSERT_TRUE(back) << "stopped at " << px() << ", " << position(player()).y;
   EXPECT_NEAR(position(player()).y, 0, 0.1f) << "on the ground by the cage";
   EXPECT_NE(find("/HostageCage"), nullptr) << "the cage is there to be shot open";
+}
+
+// Desert1 from the map: its main objective frees the hostage (x 108), its side objective destroys all
+// six oil barrels, two of which (x 240, 276) lie beyond the plateau and its pool. A player after both
+// stars runs to the far wall shooting, leaving the cage shut, then comes back and shoots the cage open:
+// the level completes with every barrel destroyed and the barrels' objective done. The seed rolls the
+// power-ups on the way (a shot that splits or flies farther can reach the cage from afar); the scripted
+// player comes through with most seeds, and with this one.
+TEST_F(LevelPlaytestScenario, Desert1EveryOilBarrelIsDestroyedBeforeTheHostageIsFreed) {
+  constexpr float kCage = 108, kFarWall = 300;
+  constexpr uint64_t kSeed = 1;
+  open("Menu", kSeed);
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.3);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  run(0.3);
+  ASSERT_TRUE(click("/LevelSelect/LevelInfoWindow/ButtonPlay"));
+  run(1.0);
+  ASSERT_NE(player(), nullptr);
+  engine::Ref<LevelInfo> record = ZRGameHandler::instance->currentLevel;
+  ASSERT_TRUE(record && record->sideObjective1);
+  int completions = 0;
+  engine::ScopedConnection c = ZRGameHandler::instance->onLevelCompleted.connect([&] { ++completions; });
+  get<Hitpoints>(player())->invincible = true;
+  const Statistik& stats = *ZRGameHandler::instance->statistikObject;
+  // the trigger worked while the gun points away from the cage, or the cage is out of its reach
+  int frame = 0;
+  auto shooting = [&] {
+    auto* ctl = get<ZRCharacterController>(player());
+    float ahead = ctl && ctl->left ? -1.0f : 1.0f;
+    bool cageInLine = (kCage - px()) * ahead > -1 && std::fabs(kCage - px()) < 16;
+    hold("Fire1", !cageInLine && (++frame / 3) % 2 == 0);
+  };
+  for (float x = 20; x < kFarWall; x += 20)
+    ASSERT_TRUE(walkTo(std::min(x, kFarWall - 2), 40, shooting)) << "on the way out; at " << px() << ", " << position(player()).y;
+  // back, still shooting: a barrel shoved along and jumped over on the way out goes now
+  for (float x = kFarWall - 20; x > kCage + 5; x -= 20)
+    ASSERT_TRUE(walkTo(x, 40, shooting)) << "on the way back; at " << px() << ", " << position(player()).y;
+  ASSERT_TRUE(walkTo(kCage + 5, 10, shooting)) << "by the cage; at " << px() << ", " << position(player()).y;
+  release("Fire1");
+  std::string standing;
+  for (engine::GameObject* o : eng().findGameObjectsWithTag("OilBarrel"))
+    standing += " " + o->name() + "@" + std::to_string(int(position(o).x));
+  EXPECT_EQ(stats.oilBarrelsDestroyed, 6) << "every barrel; standing:" << standing;
+  ASSERT_NE(find("/HostageCage"), nullptr) << "the cage is still shut";
+  EXPECT_EQ(completions, 0);
+  face(false);
+  engine::Ref<engine::GameObject> cage = find("/HostageCage");
+  bool open = runUntil(5, [&] {
+    hold("Fire1", (++frame / 3) % 2 == 0);
+    return !cage;
+  });
+  release("Fire1");
+  ASSERT_TRUE(open) << "at " << px() << " the cage has " << hitpoints(cage.get());
+  ASSERT_TRUE(runUntil(15, [&] { return stats.hostagesFreed > 0; })) << "the hostage gets away";
+  ASSERT_TRUE(runUntil(2, [&] { return completions > 0; })) << "the hostage completes the level";
+  EXPECT_TRUE(record->isSideObjective1Complete()) << "the barrels' objective is done";
 }
 
 }  // namespace
