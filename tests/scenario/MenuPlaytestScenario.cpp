@@ -166,3 +166,43 @@ TEST_F(MenuPlaytestScenario, RestartInTheArenaStartsTheArenaAgain) {
   EXPECT_TRUE(runUntil(4, [&] { return shown(overlay + "/ArenaCompleteCanvas/ArenaComplete"); }))
       << "the restarted run ends as an arena run";
 }
+
+// Each slot of the level panel's loadout opens the shop on its own tab, by a click or by the keys, and
+// Done comes back to the panel, which shows what was chosen.
+TEST_F(MenuPlaytestScenario, EachLoadoutSlotOfTheLevelPanelOpensTheShopOnItsTab) {
+  const std::string panel = "/LevelSelect/LevelInfoWindow", loadout = panel + "/Loadout";
+  struct Slot {
+    const char* name;
+    const char* heading;
+  };
+  const Slot slots[] = {{"SlotPrimary", "Choose primary weapon!"},
+                        {"SlotSecondary", "Choose secondary weapon!"},
+                        {"SlotItem", "Choose item!"},
+                        {"SlotPerk", "Choose perk!"}};
+  open("Menu");
+  run(0.2);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.3);
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  run(0.6);
+  ASSERT_TRUE(shown(panel));
+  for (bool keys : {false, true})
+    for (const Slot& s : slots) {
+      SCOPED_TRACE(std::string(s.name) + (keys ? " by keys" : " by a click"));
+      if (keys) {
+        ASSERT_TRUE(keysTo(loadout + "/" + s.name));
+        press("Return");
+      } else {
+        ASSERT_TRUE(click(loadout + "/" + s.name));
+      }
+      run(0.3);
+      ASSERT_TRUE(shown(kShop));
+      EXPECT_EQ(textOf(kShopPanel + "/Heading"), s.heading);
+      ASSERT_TRUE(keysTo(kShopPanel + "/ButtonClose"));
+      press("Return");
+      run(0.3);
+      EXPECT_FALSE(shown(kShop));
+      EXPECT_TRUE(shown(panel)) << "back on the level panel";
+    }
+  EXPECT_EQ(textOf(loadout + "/SlotPerk/Perk"), "No perk");
+}
