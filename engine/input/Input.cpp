@@ -37,6 +37,8 @@ struct State {
   // frames
   std::set<std::string> buttonDown, buttonUp, keyDown, keyUp;                    // this frame
   std::set<std::string> nextButtonDown, nextButtonUp, nextKeyDown, nextKeyUp;  // for the next frame
+  // the axis of a name at the moment it went down: a tap shorter than a frame is let go by the frame
+  std::map<std::string, float> pressAxis, nextPressAxis;
   // pointers
   struct PointerEntry {
     Pointer p;
@@ -117,7 +119,10 @@ void refresh() {
     bool was = s.buttons.count(n) && s.buttons[n];
     s.buttons[n] = held;
     s.axes[n] = std::clamp(value, -1.0f, 1.0f);
-    if (held && !was) s.nextButtonDown.insert(n);
+    if (held && !was) {
+      s.nextButtonDown.insert(n);
+      s.nextPressAxis[n] = s.axes[n];
+    }
     if (!held && was) s.nextButtonUp.insert(n);
   }
 }
@@ -192,6 +197,17 @@ bool writeSettings() {
 float Input::getAxisRaw(const std::string& name) {
   auto it = st().axes.find(name);
   return it == st().axes.end() ? 0.0f : it->second;
+}
+bool Input::keyTappedSinceFrame(const std::string& key) {
+  const State& s = st();
+  std::string k = lower(key);
+  auto it = s.keys.find(k);
+  return s.nextKeyDown.count(k) > 0 && (it == s.keys.end() || !it->second);
+}
+float Input::getAxisAtPress(const std::string& name) {
+  if (getButtonDown(name))
+    if (auto it = st().pressAxis.find(name); it != st().pressAxis.end()) return it->second;
+  return getAxisRaw(name);
 }
 bool Input::getButton(const std::string& name) {
   auto it = st().buttons.find(name);
@@ -327,6 +343,8 @@ void Input::beginFrame() {
   s.keyUp = std::move(s.nextKeyUp);
   s.nextButtonDown.clear();
   s.nextButtonUp.clear();
+  s.pressAxis.swap(s.nextPressAxis);
+  s.nextPressAxis.clear();
   s.nextKeyDown.clear();
   s.nextKeyUp.clear();
   // pointers lifted last frame leave; the others take the changes since then

@@ -53,6 +53,9 @@ class Input {
   static float getAxis(const std::string& name) { return getAxisRaw(name); }
   static bool getButton(const std::string& name);
   static bool getButtonDown(const std::string& name);  // pressed this frame
+  // For a name pressed this frame, its axis as it was when pressed (a key tapped and let go again
+  // within one frame still says which way it went); otherwise the axis now.
+  static float getAxisAtPress(const std::string& name);
   static bool getButtonUp(const std::string& name);    // released this frame
   static bool getKey(const std::string& key);
   static bool getKeyDown(const std::string& key);
@@ -88,6 +91,8 @@ class Input {
   static const std::map<std::string, bool>& directButtons();
   static const std::map<std::string, float>& directAxes();
   static const std::map<std::string, bool>& keys();
+  // A key pressed since the last frame began that is up again already: the coming frame sees its press.
+  static bool keyTappedSinceFrame(const std::string& key);
   // The game pads as they stand, by pad number: the buttons held and the axes' raw values, names in
   // lower case.
   struct PadState {

@@ -348,6 +348,8 @@ struct InputRecorder {
     for (auto& [name, held] : Input::keys()) {
       auto [it, added] = keys.try_emplace(name, false);
       if (held != it->second) lines += t + " key " + name + (held ? " down\n" : " up\n");
+      // a key tapped and let go again since the last frame is still a press the frame will see
+      else if (!held && Input::keyTappedSinceFrame(name)) lines += t + " key " + name + " down\n" + t + " key " + name + " up\n";
       it->second = held;
     }
     // A pad that went away has let go of everything; a button or axis without a script name (none that

@@ -259,11 +259,11 @@ void EventSystem::update() {
   if (GameObject* sel = selected_.get(); sel && !sel->activeInHierarchy()) returnFocus();
   auto pressed = [](const std::string& name) { return !name.empty() && Input::getButtonDown(name); };
   if (pressed(horizontalAxis)) {
-    float v = Input::getAxisRaw(horizontalAxis);
+    float v = Input::getAxisAtPress(horizontalAxis);
     if (v != 0) moveFocus({v > 0 ? 1.0f : -1.0f, 0});
   }
   if (pressed(verticalAxis)) {
-    float v = Input::getAxisRaw(verticalAxis);
+    float v = Input::getAxisAtPress(verticalAxis);
     if (v != 0) moveFocus({0, v > 0 ? 1.0f : -1.0f});
   }
   if (pressed(submitButton)) submit();

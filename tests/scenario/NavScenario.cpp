@@ -225,3 +225,26 @@ TEST_F(NavScenario, RightFromTheChosenShopEntryGoesToItsBuyButton) {
   }
   EXPECT_GE(bought, 4);
 }
+
+// An arrow key tapped and let go again before the next frame (a quick tap at a low frame rate, or keys
+// sent by a tool) moves the focus as a held press does, both ways and on both axes.
+TEST_F(NavScenario, AnArrowTappedWithinOneFrameMovesTheFocus) {
+  openMap();
+  engine::GameObject* start = focused();
+  ASSERT_NE(start, nullptr);
+  auto tapWithinAFrame = [&](const std::string& k) {
+    key(k, true);
+    key(k, false);
+    frames(2);
+  };
+  tapWithinAFrame("Right");
+  engine::GameObject* right = focused();
+  EXPECT_NE(right, start) << "Right from " << start->name();
+  tapWithinAFrame("Left");
+  EXPECT_EQ(focused(), start) << "back Left from " << (right ? right->name() : std::string("nothing"));
+  tapWithinAFrame("Up");
+  engine::GameObject* up = focused();
+  EXPECT_NE(up, start) << "Up from " << start->name();
+  tapWithinAFrame("Down");
+  EXPECT_NE(focused(), up) << "Down from " << (up ? up->name() : std::string("nothing"));
+}

@@ -125,3 +125,26 @@ TEST_F(Scenario, ARecordedFocusLossPausesTheReplayAtTheSameFrame) {
   EXPECT_EQ(r.replayEnd, r.end);
   EXPECT_TRUE(r.sameDump) << "the dumps differ";
 }
+
+// A key tapped and let go again between two frames (quick fingers, or a slow frame) still counts as a
+// press for the frame: here Escape opens the pause menu. The recording has the tap, and the replay
+// pauses at the same frame.
+TEST_F(Scenario, AKeyTappedWithinOneFrameIsRecordedAndReplayed) {
+  open("Desert1");
+  session.reset();
+  glm::vec2 atTap{0, 0};
+  Replayed r = recordAndReplay(dataDir, 200, [&](engine::Session& s, int n) {
+    if (n == 40) engine::Input::setAxis("Horizontal", 1);
+    if (n == 100) {
+      atTap = playerAt(s.engine());
+      engine::Input::setKey("Escape", true);
+      engine::Input::setKey("Escape", false);
+    }
+  });
+  EXPECT_GT(atTap.x, r.start.x + 2) << "the player ran until the tap";
+  EXPECT_LT(std::abs(r.end.x - atTap.x), 0.5f) << "and stands in the pause menu the tap opened";
+  EXPECT_EQ(count(r.recording, " key escape down\n"), 1u) << r.recording;
+  EXPECT_EQ(count(r.recording, " key escape up\n"), 1u) << r.recording;
+  EXPECT_EQ(r.replayEnd, r.end);
+  EXPECT_TRUE(r.sameDump) << "the dumps differ";
+}
