@@ -9,7 +9,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
+#include "game/ZRGameHandler.h"
 #include "pickups/PickupBase.h"
+#include "player/CameraFollow.h"
 
 QUORK_REGISTER_COMPONENT(ArenaPickupSpawn);
 QUORK_REGISTER_COMPONENT(ArenaPickupHandler);
@@ -110,8 +112,19 @@ void ArenaPickupHandler::rollPickups(Arena* a) {
   // the registry may have come up after this handler was enabled
   if (!pickupTakenConnection_.connected()) onEnable();
   offering_ = true;
+  std::vector<GameObject*> offers;
   for (auto& spawn : pickupSpawns)
-    if (ArenaPickupSpawn* s = spawn.get()) s->rollPickup();
+    if (ArenaPickupSpawn* s = spawn.get()) {
+      s->rollPickup();
+      offers.push_back(s->spawnedPickup.get());
+    }
+  // the choice is seen whole wherever the player stands
+  showOnCamera(offers);
+}
+
+void ArenaPickupHandler::showOnCamera(const std::vector<GameObject*>& offers) {
+  ZRGameHandler* h = ZRGameHandler::instance;
+  if (CameraFollow* cam = h ? h->cameraFollow.get() : nullptr) cam->showWithPlayer(offers);
 }
 
 void ArenaPickupHandler::onPickupTaken(PickupBase* taken) {
@@ -120,5 +133,6 @@ void ArenaPickupHandler::onPickupTaken(PickupBase* taken) {
   offering_ = false;
   for (auto& spawn : pickupSpawns)
     if (ArenaPickupSpawn* s = spawn.get()) s->destroyPickup(taken);
+  showOnCamera({});
   if (Arena* a = arena.get()) a->pickupTaken();
 }

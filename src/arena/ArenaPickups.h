@@ -3,6 +3,7 @@
 // catalogue; taking any of them clears the others and starts the next wave. Included through
 // arena/Arena.h, which completes the arena type these components refer to.
 #include <set>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Signal.h"
@@ -66,6 +67,8 @@ class ArenaPickupHandler : public engine::Component {
 
  private:
   void onPickupTaken(PickupBase* taken);
+  // Asks the level camera to keep these objects in view with the player (none: the player alone).
+  static void showOnCamera(const std::vector<engine::GameObject*>& offers);
   engine::ScopedConnection pickupTakenConnection_;
   bool offering_ = false;
 };

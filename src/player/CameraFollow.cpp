@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
 #include <glm/common.hpp>
 
 #include "combat/Hitpoints.h"
@@ -26,27 +27,35 @@ void CameraFollow::update() {
   if (!t) return;
   glm::vec3 p = t->transform().position();
   glm::vec2 centre{p.x, p.y + HEIGHT_ABOVE_TARGET};
-  if (keepBossInView) {
-    engine::Camera* cam = getComponent<engine::Camera>();
-    if (cam && baseSize_ < 0) baseSize_ = cam->orthographicSize;
-    glm::vec2 player{p.x, p.y};
-    engine::GameObject* boss = bossInReach(player);
-    if (boss) {
-      glm::vec3 b = boss->transform().position();
-      lastBoss_ = {b.x, b.y};
-    }
-    const float step = BOSS_VIEW_RATE * engine::Time::deltaTime();
-    bossBlend_ = std::clamp(bossBlend_ + (boss ? step : -step), 0.0f, 1.0f);
-    if (cam && bossBlend_ > 0) {
-      // the framing follows the boss's last place while the view glides back from it
-      glm::vec2 both;
-      float size = baseSize_;
-      frameBoth(centre, lastBoss_, both, size);
-      centre += (both - centre) * bossBlend_;
-      cam->orthographicSize = baseSize_ + (size - baseSize_) * bossBlend_;
-    } else if (cam) {
-      cam->orthographicSize = baseSize_;
-    }
+  engine::Camera* cam = getComponent<engine::Camera>();
+  // while nothing is framed with the player the view has the level's own size
+  if (cam && (baseSize_ < 0 || bossBlend_ <= 0)) baseSize_ = cam->orthographicSize;
+  glm::vec2 player{p.x, p.y};
+  engine::GameObject* boss = keepBossInView ? bossInReach(player) : nullptr;
+  glm::vec2 lo, hi;
+  bool shown = shownBounds(lo, hi);
+  if (boss) {
+    glm::vec3 b = boss->transform().position();
+    glm::vec2 at{b.x, b.y};
+    lo = shown ? glm::min(lo, at) : at;
+    hi = shown ? glm::max(hi, at) : at;
+  }
+  if (boss || shown) {
+    lastLo_ = lo;
+    lastHi_ = hi;
+    lastMargin_ = boss ? BOSS_VIEW_MARGIN : SHOWN_MARGIN;
+  }
+  const float step = BOSS_VIEW_RATE * engine::Time::deltaTime();
+  bossBlend_ = std::clamp(bossBlend_ + (boss || shown ? step : -step), 0.0f, 1.0f);
+  if (cam && bossBlend_ > 0) {
+    // the framing follows what it held last while the view glides back from it
+    glm::vec2 both;
+    float size = baseSize_;
+    frameBoth(centre, lastLo_, lastHi_, lastMargin_, both, size);
+    centre += (both - centre) * bossBlend_;
+    cam->orthographicSize = baseSize_ + (size - baseSize_) * bossBlend_;
+  } else if (cam) {
+    cam->orthographicSize = baseSize_;
   }
   placeAt(centre.x, centre.y, CAMERA_Z);
 }
@@ -63,15 +72,42 @@ engine::GameObject* CameraFollow::bossInReach(glm::vec2 player) {
   return b;
 }
 
-void CameraFollow::frameBoth(glm::vec2 player, glm::vec2 boss, glm::vec2& centre, float& size) const {
+void CameraFollow::frameBoth(glm::vec2 player, glm::vec2 lo, glm::vec2 hi, float margin, glm::vec2& centre,
+                             float& size) const {
   const engine::Camera* cam = getComponent<engine::Camera>();
   const float aspect = cam ? cam->aspect : 16.0f / 9.0f;
   const float limit = std::max(baseSize_, maxOrthographicSize);
-  glm::vec2 half = glm::abs(boss - player) * 0.5f + glm::vec2(BOSS_VIEW_MARGIN);
+  glm::vec2 boxLo = glm::min(lo, player), boxHi = glm::max(hi, player);
+  glm::vec2 half = (boxHi - boxLo) * 0.5f + glm::vec2(margin);
   size = std::clamp(std::max(half.x / aspect, half.y), baseSize_, limit);
-  // a view too small for both keeps the player in it and gets as near the boss as it can
-  glm::vec2 room = glm::max(glm::vec2(size * aspect, size) - glm::vec2(BOSS_VIEW_MARGIN), glm::vec2(0));
-  centre = player + glm::clamp((boss - player) * 0.5f, -room, room);
+  // a view too small for all keeps the player in it and gets as near the rest as it can
+  glm::vec2 room = glm::max(glm::vec2(size * aspect, size) - glm::vec2(margin), glm::vec2(0));
+  centre = player + glm::clamp((boxLo + boxHi) * 0.5f - player, -room, room);
+}
+
+void CameraFollow::showWithPlayer(const std::vector<engine::GameObject*>& objects) {
+  shown_.clear();
+  for (engine::GameObject* o : objects)
+    if (o) shown_.emplace_back(o);
+}
+
+bool CameraFollow::shownBounds(glm::vec2& lo, glm::vec2& hi) const {
+  bool any = false;
+  for (const engine::Ref<engine::GameObject>& ref : shown_) {
+    engine::GameObject* o = ref.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    engine::RenderBounds b;
+    for (engine::Renderer* r : o->getComponentsInChildren<engine::Renderer>())
+      if (r->enabled()) {
+        engine::RenderBounds rb = r->bounds();
+        if (!rb.empty) b.add(rb.min), b.add(rb.max);
+      }
+    if (b.empty) continue;
+    lo = any ? glm::min(lo, b.min) : b.min;
+    hi = any ? glm::max(hi, b.max) : b.max;
+    any = true;
+  }
+  return any;
 }
 
 glm::vec2 CameraFollow::keepInside(glm::vec2 centre, glm::vec2 halfSize) const {

@@ -8,6 +8,11 @@
 // A boss level may also keep its boss in view: while the living boss (the object tagged "Boss") is
 // near the player, the camera glides to a spot between the two and widens the view as far as it must,
 // up to a limit, so that what fires at the player is on screen when it fires.
+// Other parts of the game may ask for things to be shown with the player (the arena's power-up offers):
+// while any of them is there, the camera frames the player and all of them the same way, so a choice
+// laid out across the arena is seen whole wherever the player stands.
+#include <vector>
+
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
@@ -36,6 +41,8 @@ class CameraFollow : public engine::Component {
   static constexpr float BOSS_VIEW_MARGIN = 2.5f;
   // How fast the view glides to and from the boss framing (share of the full change per second).
   static constexpr float BOSS_VIEW_RATE = 1.5f;
+  // Room kept around the things shown with the player, in units.
+  static constexpr float SHOWN_MARGIN = 0.75f;
 
   template <class D>
   static void describe(D& d) {
@@ -62,6 +69,9 @@ class CameraFollow : public engine::Component {
   glm::vec2 keepInside(glm::vec2 centre, glm::vec2 halfSize) const;
   // How far the view has glided towards the boss framing, 0 (the player alone) to 1.
   float bossFraming() const { return bossBlend_; }
+  // The objects to show with the player from now on (replacing any earlier ones); an object that is
+  // gone or hidden drops out by itself, and an empty list lets the view glide back to the player.
+  void showWithPlayer(const std::vector<engine::GameObject*>& objects);
 
  private:
   engine::Sequence shake(float power, float duration, float powerDecay);
@@ -69,11 +79,16 @@ class CameraFollow : public engine::Component {
   void placeAt(float x, float y, float z);
   // The boss to keep in view this frame: alive and within reach of the view, else null.
   engine::GameObject* bossInReach(glm::vec2 player);
-  // The spot to look at and the view's half height for the player at `player` and the boss at `boss`.
-  void frameBoth(glm::vec2 player, glm::vec2 boss, glm::vec2& centre, float& size) const;
+  // The spot to look at and the view's half height for the player at `player` and everything in the
+  // rectangle `lo`..`hi` (kept `margin` inside the view).
+  void frameBoth(glm::vec2 player, glm::vec2 lo, glm::vec2 hi, float margin, glm::vec2& centre, float& size) const;
+  // The world rectangle of the shown objects still there; false when none is.
+  bool shownBounds(glm::vec2& lo, glm::vec2& hi) const;
 
   engine::Ref<engine::GameObject> boss_;
-  glm::vec2 lastBoss_{0, 0};
+  std::vector<engine::Ref<engine::GameObject>> shown_;
+  glm::vec2 lastLo_{0, 0}, lastHi_{0, 0};  // what was framed last, kept while the view glides back
+  float lastMargin_ = BOSS_VIEW_MARGIN;
   float bossBlend_ = 0;
   float baseSize_ = -1;  // the level's own view size, taken at the first frame
 };

@@ -1,0 +1,134 @@
+// What the play-tester sees of two things the heads-up view and the arena camera must get right: the
+// power-up choice between arena waves lies wholly on screen wherever the player stands when it comes,
+// and the on-screen item button carries the picture of the item the player has equipped.
+#include <string>
+#include <vector>
+
+#include "Scenario.h"
+#include "arena/Arena.h"
+#include "combat/Death.h"
+#include "engine/render/Renderers.h"
+#include "persistence/SaveKeys.h"
+#include "persistence/ZRSaveData.h"
+#include "pickups/PickupBase.h"
+#include "player/ZRCharacterController.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+// the white face of every power-up badge
+constexpr Rgb kBadgeFace{244, 241, 232};
+
+}  // namespace
+
+class HudFixScenario : public Scenario {
+ protected:
+  Arena* arena() { return Arena::current(); }
+
+  // The living enemy on the ground nearest to the player.
+  engine::GameObject* nearestEnemy() {
+    engine::GameObject* best = nullptr;
+    float bestD = 1e9f;
+    for (engine::GameObject* e : eng().findGameObjectsWithTag("Enemy")) {
+      auto* d = get<Death>(e);
+      if (hitpoints(e) <= 0 || (d && d->isDead()) || position(e).y > 4.0f) continue;
+      float dist = std::fabs(position(e).x - px());
+      if (dist < bestD) bestD = dist, best = e;
+    }
+    return best;
+  }
+  // Fights the waves as a player does, going back to stand at `home` whenever nothing is in reach, until
+  // the arena pauses for its power-up choice.
+  bool fightToTheChoice(float home, double seconds) {
+    double until = now() + seconds;
+    while (now() < until) {
+      if (arena()->pickupPhase()) {
+        release("Fire1");
+        return true;
+      }
+      if (!player()) return false;
+      engine::GameObject* target = nearestEnemy();
+      if (!target) {
+        release("Fire1");
+        if (std::fabs(px() - home) > 0.5f) walkTo(home, 1.0);
+        else frames(6);
+        continue;
+      }
+      float dx = position(target).x - px();
+      if (std::fabs(dx) > 6) {
+        release("Fire1");
+        walkTo(position(target).x - (dx > 0 ? 4.5f : -4.5f), 1.0);
+        continue;
+      }
+      auto* c = get<ZRCharacterController>(player());
+      bool right = dx > 0;
+      if (c && c->left == right) face(right);
+      keepAGunLoaded(0.8);
+      hold("Fire1");
+      hold("Jump", position(target).y > 1.5f);
+      frames(6);
+      release("Jump");
+    }
+    release("Fire1");
+    return arena()->pickupPhase();
+  }
+  // The offers on show, each with what it draws.
+  std::vector<engine::RenderBounds> offersShown() {
+    std::vector<engine::RenderBounds> out;
+    for (const char* spot : {"/PickupOffers/OfferLeft", "/PickupOffers/OfferMiddle", "/PickupOffers/OfferRight"}) {
+      auto* at = get<ArenaPickupSpawn>(find(spot));
+      engine::GameObject* o = at ? at->spawnedPickup.get() : nullptr;
+      auto* sprite = o ? o->getComponentInChildren<engine::SpriteRenderer>() : nullptr;
+      if (sprite && sprite->enabled() && !sprite->bounds().empty) out.push_back(sprite->bounds());
+    }
+    return out;
+  }
+};
+
+// The choice comes while the player stands well off to one side of the pit, where the camera, locked to
+// the player, used to leave the far offer half or wholly off screen: within a second of their coming all
+// three are drawn whole in the view, with the player still in it, and each can be walked to and taken.
+TEST_F(HudFixScenario, EveryPowerUpOfferOfAnArenaIsWhollyInViewWhereverThePlayerStands) {
+  struct Case {
+    const char* scene;
+    float standAt;
+  };
+  for (const Case& c : {Case{"Desert Arena", 14.0f}, Case{"Quork Arena", -18.0f}, Case{"Desert Arena", -4.0f}}) {
+    SCOPED_TRACE(std::string(c.scene) + " from x " + std::to_string(c.standAt));
+    open(c.scene);
+    frames();
+    ASSERT_NE(ZRSaveData::instance, nullptr);
+    ZRSaveData::instance->saveValue(SaveKeys::KEY_ARENA_EXTRA_HP, 30);
+    ZRSaveData::instance->saveValue(SaveKeys::KEY_ARENA_DAMAGE_MULT, 20);
+    open(c.scene, 1, "", /*keepData=*/true);
+    frames();
+    ASSERT_NE(arena(), nullptr);
+    run(0.3);
+    ASSERT_TRUE(walkTo(c.standAt, 6));
+    ASSERT_TRUE(fightToTheChoice(c.standAt, 300)) << "the choice did not come";
+    ASSERT_TRUE(runUntil(4, [&] { return offersShown().size() == 3; }))
+        << "the power-ups were not offered: wave " << arena()->currentWave << ", " << offersShown().size()
+        << " on show, at " << now() << " s";
+    run(1.0);
+    ASSERT_NE(player(), nullptr);
+    shot(std::string("offers ") + c.scene + " " + std::to_string(int(c.standAt)));
+    glm::vec2 p = position(player());
+    EXPECT_TRUE(inView(p - glm::vec2(0.5f, 0.5f), p + glm::vec2(0.5f, 1.5f))) << "the player left the view";
+    std::vector<engine::RenderBounds> offers = offersShown();
+    ASSERT_EQ(offers.size(), 3u);
+    for (size_t i = 0; i < offers.size(); ++i) {
+      EXPECT_TRUE(inView(offers[i].min, offers[i].max)) << "offer " << i << " at x " << offers[i].min.x
+                                                        << " is not wholly on screen";
+      EXPECT_GT(pixelsLikeIn(kBadgeFace, offers[i].min, offers[i].max), 3) << "offer " << i << " is not drawn";
+    }
+    // on foot, to the one farthest away, and it is taken
+    size_t far = std::fabs(offers[0].min.x - px()) > std::fabs(offers[2].min.x - px()) ? 0 : 2;
+    auto* spot = get<ArenaPickupSpawn>(find(far == 0 ? "/PickupOffers/OfferLeft" : "/PickupOffers/OfferRight"));
+    engine::Ref<engine::GameObject> chosen = spot->spawnedPickup;
+    ASSERT_TRUE(walkTo(position(chosen.get()).x, 8));
+    EXPECT_TRUE(runUntil(2, [&] { return !chosen || get<PickupBase>(chosen.get())->isActivated(); }))
+        << "the far offer could not be taken on foot";
+  }
+}
