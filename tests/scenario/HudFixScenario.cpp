@@ -8,10 +8,14 @@
 #include "arena/Arena.h"
 #include "combat/Death.h"
 #include "engine/render/Renderers.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "items/Item.h"
 #include "persistence/SaveKeys.h"
 #include "persistence/ZRSaveData.h"
 #include "pickups/PickupBase.h"
 #include "player/ZRCharacterController.h"
+#include "player/ZRPlayerController.h"
 
 namespace {
 
@@ -20,6 +24,8 @@ struct Rgb {
 };
 // the white face of every power-up badge
 constexpr Rgb kBadgeFace{244, 241, 232};
+// the red cross of the medipack
+constexpr Rgb kMedipackCross{196, 58, 42};
 
 }  // namespace
 
@@ -73,6 +79,19 @@ class HudFixScenario : public Scenario {
     }
     release("Fire1");
     return arena()->pickupPhase();
+  }
+  // The pixels like `c` drawn inside an interface object's rectangle of the 1280x720 frame.
+  int pixelsLikeOnScreen(const Rgb& c, const std::string& path) {
+    auto* rt = get<engine::RectTransform>(find(path));
+    engine::Camera* cam = eng().mainCamera();
+    if (!rt || !cam) return -1;
+    engine::UiRect r = rt->screenRect(1280, 720);
+    glm::vec2 lo = cam->viewMin(), hi = cam->viewMax();
+    auto world = [&](glm::vec2 s) {
+      return glm::vec2(lo.x + s.x / 1280.0f * (hi.x - lo.x), hi.y - s.y / 720.0f * (hi.y - lo.y));
+    };
+    glm::vec2 a = world(r.min()), b = world(r.max());
+    return pixelsLikeIn(c, glm::min(a, b), glm::max(a, b));
   }
   // The offers on show, each with what it draws.
   std::vector<engine::RenderBounds> offersShown() {
@@ -131,4 +150,50 @@ TEST_F(HudFixScenario, EveryPowerUpOfferOfAnArenaIsWhollyInViewWhereverThePlayer
     EXPECT_TRUE(runUntil(2, [&] { return !chosen || get<PickupBase>(chosen.get())->isActivated(); }))
         << "the far offer could not be taken on foot";
   }
+}
+
+// A player buys medipacks in the shop, leaves it with them equipped and plays Desert1: the on-screen
+// item button carries the medipack's own picture (its red cross), the picture of the equipped item,
+// where it used to show a grenade whatever was equipped, and the count of uses sits on it.
+TEST_F(HudFixScenario, TheItemButtonShowsThePictureOfTheEquippedItem) {
+  const std::string panel = "/ShopWindow/Panel";
+  open("Menu");
+  run(0.2);
+  SaveKeys::addCash(1000);
+  ASSERT_TRUE(click("/TitleScreen/ButtonPlay"));
+  run(0.2);
+  ASSERT_TRUE(click("/LevelSelect/ButtonShop"));
+  run(0.2);
+  ASSERT_TRUE(click(panel + "/TabItem"));
+  run(0.1);
+  ASSERT_TRUE(click(panel + "/ListView/List/Entry_medipack"));
+  run(0.1);
+  ASSERT_TRUE(click(panel + "/Detail/ButtonBuyCash"));
+  run(0.1);
+  ASSERT_TRUE(click(panel + "/ButtonClose"));
+  run(0.1);
+  EXPECT_EQ(ZRSaveData::instance->getValue<std::string>("loadoutItem"), "medipack");
+  ASSERT_TRUE(click("/LevelSelect/Worldmap/Content/Levels/Level1"));
+  run(0.5);
+  ASSERT_TRUE(click("/LevelSelect/LevelInfoWindow/ButtonPlay"));
+  run(0.6);
+  ASSERT_EQ(sceneName(), "Desert1");
+  auto* controller = get<ZRPlayerController>(player());
+  ASSERT_TRUE(controller && controller->getItem());
+  auto* picture = controller->getItem()->getComponent<engine::SpriteRenderer>();
+  ASSERT_TRUE(picture && picture->sprite);
+
+  const std::string button = "/GUIIngame(Clone)/RightPanel/buttonItem";
+  ASSERT_TRUE(shown(button));
+  shot("item button Desert1");
+  EXPECT_GT(pixelsLikeOnScreen(kMedipackCross, button), 60) << "the button does not show the medipack";
+  bool onButton = false;
+  if (engine::GameObject* b = find(button))
+    for (int i = 0; i < b->childCount(); ++i)
+      if (auto* img = b->child(i)->getComponent<engine::Image>();
+          img && b->child(i)->activeInHierarchy() && img->sprite == picture->sprite)
+        onButton = true;
+  EXPECT_TRUE(onButton) << "no picture of the equipped item lies on the button";
+  EXPECT_TRUE(shown(button + "/ItemText"));
+  EXPECT_EQ(textOf(button + "/ItemText"), "5");
 }

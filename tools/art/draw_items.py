@@ -379,7 +379,9 @@ def button(kind, pressed):
         cy = 66
         svg.add(Circle(64, cy, 56)(fill=INK))
         svg.add(Circle(64, cy, 52)(fill=base))
-    svg.add(icon(kind, 64, cy) if not pressed else f'<g opacity="0.8">{icon(kind, 64, cy)}</g>')
+    # the item button's face stays plain: the display lays the equipped item's own picture over it
+    if kind != "item":
+        svg.add(icon(kind, 64, cy) if not pressed else f'<g opacity="0.8">{icon(kind, 64, cy)}</g>')
     return svg
 
 
