@@ -112,8 +112,9 @@ bool CameraFollow::shownBounds(glm::vec2& lo, glm::vec2& hi) const {
 
 glm::vec2 CameraFollow::keepInside(glm::vec2 centre, glm::vec2 halfSize) const {
   for (int axis = 0; axis < 2; ++axis) {
-    const float lo = levelMin[axis], hi = levelMax[axis];
-    if (!(hi > lo)) continue;
+    if (!(levelMax[axis] > levelMin[axis])) continue;
+    const float past = axis == 0 ? VIEW_PAST_SIDES : 0.0f;
+    const float lo = levelMin[axis] - past, hi = levelMax[axis] + past;
     if (2 * halfSize[axis] >= hi - lo)
       centre[axis] = (lo + hi) / 2;
     else

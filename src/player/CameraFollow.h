@@ -1,8 +1,9 @@
 #pragma once
 // The follow behaviour of the main camera: every frame the camera stands just above the player, and
 // shakes jitter it around that spot for a few frames. A level may give the camera its bounds: the
-// view is then kept inside the rectangle from levelMin to levelMax (on an axis where the view is
-// larger than the level, it is centred on the level), so nothing past the level's edges is shown.
+// view is then kept inside the rectangle from levelMin to levelMax, widened by VIEW_PAST_SIDES on
+// either side (on an axis where the view is larger than that, it is centred on the level), so little
+// past the level's edges is shown while a character standing against a side is still drawn whole.
 // The same rectangle fences the characters in: before the first frame the camera puts unseen walls
 // along its sides and top (see scenery/LevelEdges.h), so nobody leaves the view over the level's walls.
 // A boss level may also keep its boss in view: while the living boss (the object tagged "Boss") is
@@ -25,6 +26,10 @@ class CameraFollow : public engine::Component {
   static constexpr float HEIGHT_ABOVE_TARGET = 0.6f;
   static constexpr float CAMERA_Z = -1.0f;
   static constexpr float DEFAULT_POWER_DECAY = 0.8f;
+  // How far past the level's left and right sides the view reaches, in units: characters are kept
+  // inside the rectangle, and one pressed against a side, facing it, has its body and the longest gun
+  // (a rocket launcher, about one unit past the body's outline) in view.
+  static constexpr float VIEW_PAST_SIDES = 1.5f;
 
   // The object tagged "Player", taken before the first frame.
   engine::Ref<engine::GameObject> target;
@@ -65,7 +70,7 @@ class CameraFollow : public engine::Component {
   void shakeCamera(float power, float duration, float powerDecay);
 
   // `centre` moved the least so that a view of half size `halfSize` around it lies inside the level's
-  // bounds; unchanged on an unbounded axis.
+  // bounds (widened by VIEW_PAST_SIDES across); unchanged on an unbounded axis.
   glm::vec2 keepInside(glm::vec2 centre, glm::vec2 halfSize) const;
   // How far the view has glided towards the boss framing, 0 (the player alone) to 1.
   float bossFraming() const { return bossBlend_; }

@@ -272,7 +272,7 @@ TEST_F(EnemyScenario, TheCameraViewStaysInsideTheLevelWhileThePlayerWalksFromThe
   struct Level {
     const char* scene;
     glm::vec2 min, max;  // the ground's outer edges and a ceiling well above every platform
-  } levels[] = {{"Desert1", {-4, -8}, {300, 20}}, {"Playground", {-10, -3}, {252, 14}}};
+  } levels[] = {{"Desert1", {-7, -8}, {303, 20}}, {"Playground", {-13, -3}, {255, 14}}};
   for (const Level& level : levels) {
     SCOPED_TRACE(level.scene);
     open(level.scene, 9);

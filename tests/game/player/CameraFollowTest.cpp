@@ -130,23 +130,25 @@ TEST_F(CameraScene, AShakeWithNothingLeftOrNoNumberDoesNotMoveTheCamera) {
   }
 }
 
+// Across, the view reaches a little past the level's sides (so a character against a side is drawn whole);
+// up and down it stays inside.
 TEST_F(CameraScene, WithLevelBoundsTheViewStaysInsideTheLevel) {
   CameraFollow* follow = followingCamera();
   follow->levelMin = {-4, -8};
   follow->levelMax = {300, 20};
   engine::GameObject* p = player({0, 0, 0});
-  const float halfWidth = 5.5f * 16.0f / 9.0f;
+  const float halfWidth = 5.5f * 16.0f / 9.0f, past = CameraFollow::VIEW_PAST_SIDES;
   struct Case {
     glm::vec3 player;
     glm::vec2 camera;
   } cases[] = {
-      {{150, 0, 0}, {150, 0.6f}},                      // well inside: just above the player
-      {{2, 0, 0}, {-4 + halfWidth, 0.6f}},             // near the left edge: held off it
-      {{-10, 0, 0}, {-4 + halfWidth, 0.6f}},           // past it
-      {{299, 0, 0}, {300 - halfWidth, 0.6f}},          // the right edge
-      {{150, -20, 0}, {150, -8 + 5.5f}},               // fallen below the ground
-      {{150, 30, 0}, {150, 20 - 5.5f}},                // above the top
-      {{-50, -50, 0}, {-4 + halfWidth, -8 + 5.5f}},    // a corner
+      {{150, 0, 0}, {150, 0.6f}},                             // well inside: just above the player
+      {{2, 0, 0}, {-4 - past + halfWidth, 0.6f}},             // near the left edge: held off it
+      {{-10, 0, 0}, {-4 - past + halfWidth, 0.6f}},           // past it
+      {{299, 0, 0}, {300 + past - halfWidth, 0.6f}},          // the right edge
+      {{150, -20, 0}, {150, -8 + 5.5f}},                      // fallen below the ground
+      {{150, 30, 0}, {150, 20 - 5.5f}},                       // above the top
+      {{-50, -50, 0}, {-4 - past + halfWidth, -8 + 5.5f}},    // a corner
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.player.x);
@@ -159,7 +161,7 @@ TEST_F(CameraScene, WithLevelBoundsTheViewStaysInsideTheLevel) {
 TEST_F(CameraScene, AViewLargerThanTheLevelIsCentredOnItAndAnUnboundedAxisFollows) {
   CameraFollow* follow = followingCamera();
   follow->levelMin = {0, 0};
-  follow->levelMax = {10, 0};  // 10 wide, no vertical bound
+  follow->levelMax = {10, 0};  // 10 wide (13 with the view's reach past the sides), no vertical bound
   engine::GameObject* p = player({8, -30, 0});
   frames(1);
   expectAt(follow->transform(), {5, -29.4f, -1}, "centred across, following up and down");
@@ -168,7 +170,7 @@ TEST_F(CameraScene, AViewLargerThanTheLevelIsCentredOnItAndAnUnboundedAxisFollow
   expectAt(follow->transform(), {5, 12.6f, -1}, "still centred");
 }
 
-TEST_F(CameraScene, AShakeAtALevelEdgeNeverShowsPastIt) {
+TEST_F(CameraScene, AShakeAtALevelEdgeShowsNoMoreThanTheViewsReachPastIt) {
   CameraFollow* follow = followingCamera();
   follow->levelMin = {-4, -8};
   follow->levelMax = {300, 20};
@@ -177,7 +179,7 @@ TEST_F(CameraScene, AShakeAtALevelEdgeNeverShowsPastIt) {
   frames(1);
   follow->shakeCamera(1.0f, 0.2f, 1.0f);
   for (int i = 0; i < 12; ++i) {
-    EXPECT_GE(cam->viewMin().x, -4 - 1e-4f);
+    EXPECT_GE(cam->viewMin().x, -4 - CameraFollow::VIEW_PAST_SIDES - 1e-4f);
     EXPECT_GE(cam->viewMin().y, -8 - 1e-4f);
     frames(1);
   }
