@@ -131,3 +131,39 @@ TEST_F(LevelEdgeScenario, APlayerAgainstEitherEndOfALevelIsDrawnWholeGunIncluded
     }
   }
 }
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+// The dunes' two sands: the sunlit crest and the shaded body.
+constexpr Rgb kDuneCrest{220, 170, 98}, kDuneBody{195, 141, 72};
+
+}  // namespace
+
+// Desert3's ridge (x 70 to 140) stands two units above the flats. Walking from the start onto it, the
+// dunes of the backdrop drift up with the player: on the ridge their crests still show above its ground
+// line (a fifth of the sand seen above the flats, at least), not only the mountains behind them.
+TEST_F(LevelEdgeScenario, OnDesert3sRidgeTheDunesShowAboveItsGround) {
+  constexpr float kRidgeTop = 2;
+  open("Desert3", 3);
+  run(0.5);
+  ASSERT_TRUE(player());
+  get<Hitpoints>(player())->invincible = true;
+  // the dune sand seen in the unit of the backdrop above the ground the player stands on
+  auto duneSand = [&](float ground) {
+    const glm::vec2 lo = eng().mainCamera()->viewMin(), hi = eng().mainCamera()->viewMax();
+    const glm::vec2 min{lo.x, ground + 0.15f}, max{hi.x, ground + 1.15f};
+    return pixelsLikeIn(kDuneCrest, min, max, 24) + pixelsLikeIn(kDuneBody, min, max, 24);
+  };
+  ASSERT_TRUE(walkTo(30, 10));
+  const int flats = duneSand(0);
+  shot("desert3_flats");
+  ASSERT_TRUE(walkTo(100, 40)) << "at " << px();
+  ASSERT_NEAR(position(player()).y, kRidgeTop, 0.1f) << "up on the ridge";
+  const int ridge = duneSand(kRidgeTop);
+  shot("desert3_ridge");
+  EXPECT_GT(flats, 1280 * 50) << "the dunes fill the unit above the flats";
+  EXPECT_GT(ridge, flats / 5) << "dune sand above the ridge: " << ridge << " pixels, " << flats << " above the flats";
+}

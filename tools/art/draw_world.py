@@ -415,4 +415,9 @@ def backgrounds():
         mid.add(Path(f"M{cx - 4},{y - hh * 0.5} h-9 v-{hh * 0.3} M{cx + 4},{y - hh * 0.65} h9 v-{hh * 0.25}")(
             stroke=col, sw=7))
     out["desert_mid"] = mid
+
+    # the dunes' shaded sand without a crest, drawn below the dune layer wherever that layer rises
+    fill = Svg(64, 64, (0.5, 0.5))
+    fill.add(Rect(0, 0, 64, 64)(fill=D["mid_s"]))
+    out["desert_mid_fill"] = fill
     return out
