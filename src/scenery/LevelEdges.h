@@ -16,8 +16,9 @@ namespace LevelEdges {
 // reaches in play.
 inline constexpr float THICKNESS = 2;
 // How far below the level's top the roof hangs: a character pressed against it is still drawn below
-// the top row of the level display (hearts, pause button, ammunition), at every zoom of the view.
-inline constexpr float HEADROOM = 2;
+// the top row of the level display (hearts, pause button, ammunition) and below an arena's wave and
+// kill counter under the ammunition, at every zoom of the view.
+inline constexpr float HEADROOM = 2.6f;
 // How far below the level's bottom the side walls reach.
 inline constexpr float DEPTH_BELOW = 50;
 inline constexpr const char* LAYER = "CharacterOnly";
