@@ -194,6 +194,8 @@ int runSaveInspector(int argc, char** argv, std::ostream& out, std::ostream& err
       err << "quork save: " << args[1] << " is not in " << store.getPathToSavefile() << " (there is no file)\n";
       return 1;
     }
+    // nothing saved yet is an empty list, said once so that a wrong folder does not pass for it
+    err << "quork save: there is no save file at " << store.getPathToSavefile() << " (nothing is saved there yet)\n";
     return 0;
   }
   if (command == "set") {

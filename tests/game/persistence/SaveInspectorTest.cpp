@@ -60,6 +60,13 @@ TEST_F(SaveInspectorTest, SettingCashWritesThe89ByteRecordAndListPrintsIt) {
   EXPECT_EQ(readFile(path()), record(0, "playerCash", int32_t{100}));
 }
 
+TEST_F(SaveInspectorTest, ListingAFolderWithoutASaveFileSaysSoAndListsNothing) {
+  Result list = save({"list"});
+  EXPECT_EQ(list.code, 0);
+  EXPECT_EQ(list.out, "");
+  EXPECT_NE(list.err.find("there is no save file at " + path()), std::string::npos) << list.err;
+}
+
 TEST_F(SaveInspectorTest, EveryTypeRoundTripsInItsPrintedForm) {
   struct Case {
     const char* key;
