@@ -72,17 +72,6 @@ class ArenaMenuScenario : public Scenario {
   int cash() { return SaveKeys::getCash(); }
 
   // ---- fighting, as a player does: turn to the nearest enemy on the ground and hold the trigger ----
-  engine::GameObject* nearestEnemy() {
-    engine::GameObject* best = nullptr;
-    float bestD = 1e9f;
-    for (engine::GameObject* e : eng().findGameObjectsWithTag("Enemy")) {
-      auto* d = get<Death>(e);
-      if (hitpoints(e) <= 0 || (d && d->isDead()) || position(e).y > 4.0f) continue;
-      float dist = std::fabs(position(e).x - px());
-      if (dist < bestD) bestD = dist, best = e;
-    }
-    return best;
-  }
   // How each enemy of the run came in, seen the first frame it was there: its kind, the wave the display
   // showed, and whether it hung from a parachute or stood in the helicopter's door.
   struct Arrival {

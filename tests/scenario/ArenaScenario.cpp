@@ -104,19 +104,6 @@ class ArenaScenario : public Scenario {
     }
   }
 
-  // An emptied gun is swapped for the other one of the loadout.
-  // The living enemy on the ground nearest to the player.
-  engine::GameObject* nearestEnemy() {
-    engine::GameObject* best = nullptr;
-    float bestD = 1e9f;
-    for (engine::GameObject* e : eng().findGameObjectsWithTag("Enemy")) {
-      auto* d = get<Death>(e);
-      if (hitpoints(e) <= 0 || (d && d->isDead()) || position(e).y > 4.0f) continue;
-      float dist = std::fabs(position(e).x - px());
-      if (dist < bestD) bestD = dist, best = e;
-    }
-    return best;
-  }
   // Plays as a player does: turns to the nearest enemy on the ground and holds the trigger; walks back
   // to the middle while nothing is in reach. Returns when `done` holds (true) or after `seconds`.
   template <class F>

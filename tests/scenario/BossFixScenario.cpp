@@ -132,10 +132,7 @@ constexpr float kDesert4OutOfReach = 89;  // 11 units off: he wakes within 8
 
 }  // namespace
 
-class BossFixDesert4Scenario : public BossFixScenario {
- protected:
-  // An emptied gun is swapped for the other one of the loadout.
-};
+class BossFixDesert4Scenario : public BossFixScenario {};
 
 // A player who runs at the Megagun Man and jumps, again and again, to get past him, and then flies at him
 // with a jetpack from the level's power-ups, finds no room at his back: it never gets behind him.

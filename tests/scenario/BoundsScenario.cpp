@@ -16,20 +16,9 @@
 
 class BoundsScenario : public Scenario {
  protected:
-  // The player's box in the world.
-  engine::Bounds2D box() { return get<engine::BoxCollider2D>(player())->bounds(); }
   CameraFollow* camera() {
     engine::Camera* cam = eng().mainCamera();
     return cam ? cam->getComponent<CameraFollow>() : nullptr;
-  }
-  // The player's box on a 1280x720 screen, in pixels, y down.
-  engine::UiRect onScreen(const engine::Bounds2D& b) {
-    engine::Camera* cam = eng().mainCamera();
-    glm::vec3 at = cam->transform().position();
-    const float w = 1280, h = 720, halfH = cam->orthographicSize, halfW = halfH * w / h;
-    auto sx = [&](float x) { return (x - at.x + halfW) / (2 * halfW) * w; };
-    auto sy = [&](float y) { return (at.y + halfH - y) / (2 * halfH) * h; };
-    return {sx(b.min.x), sy(b.max.y), sx(b.max.x) - sx(b.min.x), sy(b.min.y) - sy(b.max.y)};
   }
   // The level display's element at `path` that the player's box covers on the screen, or "".
   std::string hudCovering(const engine::Bounds2D& b) {
@@ -82,7 +71,7 @@ TEST_F(BoundsScenario, AJetpackNeverFliesThePlayerOverALevelsOuterWall) {
     hold("Jump");
     runUntil(12, [&] {
       if (!player()) return true;
-      engine::Bounds2D b = box();
+      engine::Bounds2D b = playerBox();
       highest = std::max(highest, b.max.y);
       furthest = std::max(furthest, c.toward < 0 ? lo.x - b.min.x : b.max.x - hi.x);
       alwaysInView = alwaysInView && inView(b.min, b.max);
@@ -118,10 +107,7 @@ constexpr float kDesert4OutOfReach = 89;  // 11 units off: he wakes within 8
 
 }  // namespace
 
-class BoundsDesert4Scenario : public BoundsScenario {
- protected:
-  // An emptied gun is swapped for the other one of the loadout.
-};
+class BoundsDesert4Scenario : public BoundsScenario {};
 
 // In Desert4 a player with the jetpack flies up over the Megagun Man and lets go of jump above his head:
 // it lands there, and does not stay: within two seconds it stands on the ground in front of him again,
@@ -138,7 +124,7 @@ TEST_F(BoundsDesert4Scenario, APlayerWhoLandsOnTheMegagunMansHeadIsOffItAgainSoo
   takeAJetpack();
   auto onHisHead = [&] {
     if (!player()) return false;
-    engine::Bounds2D b = box();
+    engine::Bounds2D b = playerBox();
     return b.max.x > him.min.x && b.min.x < him.max.x && std::fabs(b.min.y - him.max.y) < 0.1f;
   };
   for (float stick : {1.0f, 0.0f}) {
@@ -147,7 +133,7 @@ TEST_F(BoundsDesert4Scenario, APlayerWhoLandsOnTheMegagunMansHeadIsOffItAgainSoo
     // up to a little above his head, across to over its middle, and down onto it
     ASSERT_TRUE(runUntil(4, [&] {
       if (!player()) return true;
-      engine::Bounds2D b = box();
+      engine::Bounds2D b = playerBox();
       hold("Jump", b.min.y < him.max.y + 1.0f);
       bool over = b.center().x > him.center().x - 0.1f;
       axis("Horizontal", b.min.y > him.max.y + 0.3f && !over ? 1.0f : 0.0f);

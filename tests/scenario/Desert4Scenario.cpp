@@ -66,8 +66,6 @@ class Desert4Scenario : public Scenario {
     ASSERT_EQ(sceneName(), "Desert4");
     run(0.7);
   }
-
-  // An emptied gun is swapped for the other one of the loadout.
 };
 
 TEST_F(Desert4Scenario, TheFourthNodeOpensAfterDesert3AndKillingTheMegagunManCompletesTheLevel) {

@@ -12,16 +12,6 @@
 
 class FinalPlayScenario : public Scenario {
  protected:
-  engine::Bounds2D box() { return get<engine::BoxCollider2D>(player())->bounds(); }
-  // The player's box on a 1280x720 screen, in pixels, y down.
-  engine::UiRect onScreen(const engine::Bounds2D& b) {
-    engine::Camera* cam = eng().mainCamera();
-    glm::vec3 at = cam->transform().position();
-    const float w = 1280, h = 720, halfH = cam->orthographicSize, halfW = halfH * w / h;
-    auto sx = [&](float x) { return (x - at.x + halfW) / (2 * halfW) * w; };
-    auto sy = [&](float y) { return (at.y + halfH - y) / (2 * halfH) * h; };
-    return {sx(b.min.x), sy(b.max.y), sx(b.max.x) - sx(b.min.x), sy(b.min.y) - sy(b.max.y)};
-  }
   // The arena counter's line (the wave or the kills) that the player's box covers on the screen, or "".
   std::string counterCovering(const engine::Bounds2D& b) {
     engine::UiRect p = onScreen(b);
@@ -54,8 +44,8 @@ TEST_F(FinalPlayScenario, AJetpackInAnArenaKeepsThePlayerClearOfTheWaveAndKillCo
     hold("Jump");
     runUntil(10, [&] {
       if (!player()) return true;
-      highest = std::max(highest, box().max.y);
-      if (covered.empty()) covered = counterCovering(box());
+      highest = std::max(highest, playerBox().max.y);
+      if (covered.empty()) covered = counterCovering(playerBox());
       return false;
     });
     shot(std::string("finalplay_jetpack_") + scene);

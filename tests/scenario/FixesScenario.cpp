@@ -18,19 +18,6 @@ using PS = ZRCharacterMovement::PHYS_STATE;
 
 class FixesScenario : public Scenario {
  protected:
-  ZRCharacterMovement* movement() { return get<ZRCharacterMovement>(player()); }
-  engine::Rigidbody2D* body() { return get<engine::Rigidbody2D>(player()); }
-  bool standing() { return movement()->isOnGround() && std::fabs(body()->velocity().y) < 0.05f; }
-
-  // Opens `scene` and stands the player at rest at (x, y).
-  void openAt(const std::string& scene, float x, float y, uint64_t seed = 1) {
-    open(scene, seed);
-    run(0.5);
-    ASSERT_NE(player(), nullptr);
-    body()->setPosition({x, y + 0.02f});
-    body()->setVelocity({0, 0});
-    run(0.5);
-  }
 };
 
 // At Jungle1's start the player stands still, jumps straight up and, once in the air, holds right: it

@@ -33,18 +33,6 @@ class HudFixScenario : public Scenario {
  protected:
   Arena* arena() { return Arena::current(); }
 
-  // The living enemy on the ground nearest to the player.
-  engine::GameObject* nearestEnemy() {
-    engine::GameObject* best = nullptr;
-    float bestD = 1e9f;
-    for (engine::GameObject* e : eng().findGameObjectsWithTag("Enemy")) {
-      auto* d = get<Death>(e);
-      if (hitpoints(e) <= 0 || (d && d->isDead()) || position(e).y > 4.0f) continue;
-      float dist = std::fabs(position(e).x - px());
-      if (dist < bestD) bestD = dist, best = e;
-    }
-    return best;
-  }
   // Fights the waves as a player does, going back to stand at `home` whenever nothing is in reach, until
   // the arena pauses for its power-up choice.
   bool fightToTheChoice(float home, double seconds) {

@@ -44,11 +44,6 @@ constexpr uint64_t kFairSeed = 4;
 
 class JungleLevelsScenario : public Scenario {
  protected:
-  ZRCharacterMovement* movement() { return get<ZRCharacterMovement>(player()); }
-  engine::Rigidbody2D* body() { return get<engine::Rigidbody2D>(player()); }
-  // On the ground and at rest there, not passing a corner on the way up.
-  bool standing() { return movement()->isOnGround() && std::fabs(body()->velocity().y) < 0.05f; }
-
   // Opens `scene` and stands the player at rest at (x, y), a spot of the level where its section begins.
   void openAt(const std::string& scene, float x, float y, uint64_t seed = 1) {
     open(scene, seed);

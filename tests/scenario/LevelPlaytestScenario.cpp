@@ -14,19 +14,6 @@ namespace {
 
 class LevelPlaytestScenario : public Scenario {
  protected:
-  ZRCharacterMovement* movement() { return get<ZRCharacterMovement>(player()); }
-  engine::Rigidbody2D* body() { return get<engine::Rigidbody2D>(player()); }
-  bool standing() { return movement()->isOnGround() && std::fabs(body()->velocity().y) < 0.05f; }
-
-  // Opens `scene` and stands the player at rest at (x, y).
-  void openAt(const std::string& scene, float x, float y, uint64_t seed = 1) {
-    open(scene, seed);
-    run(0.5);
-    ASSERT_NE(player(), nullptr);
-    body()->setPosition({x, y + 0.02f});
-    body()->setVelocity({0, 0});
-    run(0.5);
-  }
 };
 
 // Desert2 and Jungle3 cross a canyon (x 60 to 112, its floor ten units down) by minecart. The player

@@ -63,7 +63,6 @@ class PickupScenario : public Scenario {
 
   ZRGameHandler& handler() { return *ZRGameHandler::instance; }
   ZRPlayerController* controller() { return get<ZRPlayerController>(player()); }
-  ZRCharacterMovement* movement() { return get<ZRCharacterMovement>(player()); }
   Hitpoints* hp() { return get<Hitpoints>(player()); }
   WeaponBullet* rifle() { return dynamic_cast<WeaponBullet*>(controller()->getPrimaryWeapon()); }
   PickupHandler* registry() { return PickupHandler::current(); }

@@ -20,6 +20,10 @@
 #include <glm/vec3.hpp>
 
 #include "combat/Hitpoints.h"
+#include "engine/ui/Canvas.h"
+#include "engine/physics/Collider2D.h"
+#include "player/ZRCharacterMovement.h"
+#include "combat/Death.h"
 #include "combat/Weapon.h"
 #include "enemies/BossHPBar.h"
 #include "engine/audio/AudioSource.h"
@@ -291,6 +295,41 @@ class Scenario : public ::testing::Test {
         EXPECT_LE(float(lines) * it.fontSize, (it.max.y - it.min.y) * 1.15f + 2) << "'" << text << "' overflows its box";
       }
     }
+  }
+  // The living enemy on the ground nearest to the player.
+  engine::GameObject* nearestEnemy() {
+    engine::GameObject* best = nullptr;
+    float bestD = 1e9f;
+    for (engine::GameObject* e : eng().findGameObjectsWithTag("Enemy")) {
+      auto* d = get<Death>(e);
+      if (hitpoints(e) <= 0 || (d && d->isDead()) || position(e).y > 4.0f) continue;
+      float dist = std::fabs(position(e).x - px());
+      if (dist < bestD) bestD = dist, best = e;
+    }
+    return best;
+  }
+  // The player's movement and body, and whether it stands at rest on the ground.
+  ZRCharacterMovement* movement() { return get<ZRCharacterMovement>(player()); }
+  engine::Rigidbody2D* body() { return get<engine::Rigidbody2D>(player()); }
+  bool standing() { return movement()->isOnGround() && std::fabs(body()->velocity().y) < 0.05f; }
+  // Opens `scene` and stands the player at rest at (x, y).
+  void openAt(const std::string& scene, float x, float y, uint64_t seed = 1) {
+    open(scene, seed);
+    run(0.5);
+    ASSERT_NE(player(), nullptr);
+    body()->setPosition({x, y + 0.02f});
+    body()->setVelocity({0, 0});
+    run(0.5);
+  }
+  // The player's box in the world, and a box of the world on a 1280x720 screen, in pixels, y down.
+  engine::Bounds2D playerBox() { return get<engine::BoxCollider2D>(player())->bounds(); }
+  engine::UiRect onScreen(const engine::Bounds2D& b) {
+    engine::Camera* cam = eng().mainCamera();
+    glm::vec3 at = cam->transform().position();
+    const float w = 1280, h = 720, halfH = cam->orthographicSize, halfW = halfH * w / h;
+    auto sx = [&](float x) { return (x - at.x + halfW) / (2 * halfW) * w; };
+    auto sy = [&](float y) { return (at.y + halfH - y) / (2 * halfH) * h; };
+    return {sx(b.min.x), sy(b.max.y), sx(b.max.x) - sx(b.min.x), sy(b.min.y) - sy(b.max.y)};
   }
   // A gun that has run dry is switched for the next, which then gets `settle` seconds to come up.
   void keepAGunLoaded(double settle = 1.0) {
